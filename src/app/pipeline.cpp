@@ -1,0 +1,201 @@
+#include "app/pipeline.h"
+
+#include <new>
+#include <ostream>
+#include <strings.h>
+#include <unordered_set>
+
+#include "codegen/addresses.h"
+#include "codegen/data.h"
+#include "codegen/encode.h"
+#include "codegen/instruction.h"
+#include "codegen/widths.h"
+#include "expand/conditionals.h"
+#include "expand/lups.h"
+#include "expand/macros.h"
+#include "expr/current_address.h"
+#include "source/classify.h"
+#include "source/source_file.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/local_labels.h"
+#include "symbols/symbol_tables.h"
+
+namespace {
+
+void stage(const char* text) {
+    if (get_verbosity() != -1) console() << text;
+}
+
+source_line* first_line_of(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    return master ? master->first_line : nullptr;
+}
+
+// The size, address, encoding and compaction stages, repeated until
+// compaction changes nothing. A branch that misses its target is only an
+// error when it still misses once the lines stop moving.
+void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
+    parameter& param = get_parameter();
+    for (bool first = true;; first = false) {
+        param.deferred_error.clear();
+        int bad_jump = 0;
+        if (first) stage("    o Compute Operand Code size...\n");
+        compute_code_sizes(segment);
+        if (first) stage("    o Compute Operand Data size...\n");
+        compute_data_sizes(segment);
+        if (first) stage("    o Compute Line address...\n");
+        compute_line_addresses(segment, project);
+        if (first) stage("    o Build Code Line...\n");
+        build_code_lines(segment, bad_jump);
+        if (first) stage("    o Compact Code for Direct Page Lines...\n");
+        int changed = compact_direct_page(segment);
+        if (!changed && bad_jump) raise_error(param.deferred_error);
+        if (!changed && !bad_jump) return;
+        segment.relocations.clear();
+        segment.relocation_count = 0;
+    }
+}
+
+// Segment and load names default to the output name.
+int name_segment(omf_segment& segment) {
+    if (!segment.segment_name) segment.segment_name = std::make_unique<std::string>(segment.output_name);
+    if (!segment.load_name) segment.load_name = std::make_unique<std::string>(segment.output_name);
+    return 0;
+}
+
+void set_binary_org(omf_segment& segment) {
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->size > 0) {
+            segment.org = static_cast<uint32_t>(line->address);
+            return;
+        }
+}
+
+}  // namespace
+
+int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder) {
+    parameter& param = get_parameter();
+    table_free(segment.tab_equivalence);
+    size_t cut = segment.source_path.find_last_of("/\\");
+    param.source_folder = cut == std::string::npos ? std::string() : segment.source_path.substr(0, cut + 1);
+
+    build_vocabulary(segment);
+    stage("    o Loading Sources files...\n");
+    load_segment_sources(segment.source_path, macro_folder, segment);
+    stage("    o Loading Macro files...\n");
+    load_used_macro_files(macro_folder, segment);
+    collect_source_macros(segment);
+    table_sort(segment.tab_macro);
+    stage("    o Check for duplicated Macros...\n");
+    warn_duplicate_macros(segment);
+    stage("    o Decoding lines types...\n");
+    if (classify_lines(first_line_of(segment), nullptr, segment, &project) != 0) return 1;
+    stage("    o Process local/variable Labels...\n");
+    if (rename_local_labels(segment) != 0) return 1;
+    if (rename_variable_labels(segment) != 0) return 1;
+    stage("    o Process Asterisk lines...\n");
+    if (replace_asterisk_lines(segment) != 0) return 1;
+    stage("    o Build External table...\n");
+    build_external_table(segment);
+    stage("    o Build Equivalence table...\n");
+    build_equivalence_table(segment);
+    stage("    o Build Variable table...\n");
+    build_variable_table(segment);
+    stage("    o Process Equivalence values...\n");
+    substitute_equivalences(segment);
+    stage("    o Replace Macros with Code...\n");
+    if (expand_macros(segment, &project) != 0) return 1;
+    stage("    o Replace Lup with code...\n");
+    expand_lups(segment);
+    build_equivalence_table(segment);
+    build_variable_table(segment);
+    substitute_equivalences(segment);
+    stage("    o Process MX directives...\n");
+    process_widths(segment);
+    stage("    o Process Conditional directives...\n");
+    process_conditionals(segment);
+    stage("    o Build Label table...\n");
+    build_label_table(segment);
+    stage("    o Check for duplicated Labels...\n");
+    if (check_duplicate_symbols(segment) != 0) return 1;
+    stage("    o Check for unknown Source lines...\n");
+    if (check_unknown_lines(segment) != 0) return 1;
+    stage("    o Check for Dum lines...\n");
+    if (check_dum_lines(segment) != 0) return 1;
+
+    run_size_and_address_passes(project, segment);
+
+    stage("    o Check for Err lines...\n");
+    if (check_err_lines(segment) != 0) return 1;
+    stage("    o Check for Direct Page Lines...\n");
+    if (check_direct_page(segment) != 0) return 1;
+    stage("    o Build Data Line...\n");
+    build_data_lines(segment);
+    stage("    o Build Object Code...\n");
+    if (build_object_code(segment) != 0)
+        raise_error("Impossible to allocate memory for the object code of the segment");
+    retype_label_directives(segment);
+
+    name_segment(segment);
+    if (project.binary_output) set_binary_org(segment);
+    return 0;
+}
+
+namespace {
+
+bool counts_for_object(const source_line& line) {
+    if (!line.active || line.in_dum) return false;
+    if ((line.type == line_type::macro || line.type == line_type::directive) && line.from_source == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+int build_object_code(omf_segment& segment) {
+    int64_t total = 0;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (counts_for_object(*line) && line->size > 0) total += line->size;
+
+    std::vector<uint8_t> code;
+    try {
+        code.assign(static_cast<size_t>(total) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+
+    // CHK stores the exclusive-or of every byte before it, kept as we go.
+    size_t position = 0;
+    uint8_t checksum = 0;
+    auto append = [&](uint8_t byte) {
+        code[position++] = byte;
+        checksum ^= byte;
+    };
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!counts_for_object(*line) || line->size <= 0) continue;
+        if (line->type == line_type::code) {
+            append(line->opcode_byte);
+            for (int64_t i = 0; i + 1 < line->size && i < 4; ++i) append(line->operand_bytes[i]);
+        } else if (line->type == line_type::data && strcasecmp(line->opcode.c_str(), "CHK") == 0) {
+            append(checksum);
+        } else if (line->type == line_type::data) {
+            for (int64_t i = 0; i < line->size; ++i)
+                append(i < static_cast<int64_t>(line->object.size()) ? line->object[i] : 0);
+        }
+    }
+    code.resize(position);
+    segment.object_code = std::move(code);
+    segment.object_length = static_cast<int64_t>(position);
+    return 0;
+}
+
+int retype_label_directives(omf_segment& segment) {
+    std::unordered_set<int64_t> referenced;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->active) referenced.insert(line->full_value);
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->active && line->type == line_type::directive && !line->label.empty() && !line->hide_label &&
+            referenced.count(line->address))
+            line->type = line_type::empty;
+    return 0;
+}

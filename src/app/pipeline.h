@@ -1,0 +1,17 @@
+// The assembly of one segment: every stage in its fixed order, then the
+// repeated size and address passes, then the object code.
+#pragma once
+
+#include <string>
+
+#include "store/records.h"
+
+// 0 when the segment is assembled; 1 when a stage reported errors.
+int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder);
+
+// Gathers the object bytes of the lines; 0, or 1 when memory runs out.
+int build_object_code(omf_segment& segment);
+
+// Directive lines whose label marks an address some line refers to become
+// Empty lines.
+int retype_label_directives(omf_segment& segment);

@@ -1,0 +1,112 @@
+#include "app/run_main.h"
+
+#include <iostream>
+#include <new>
+#include <strings.h>
+
+#include "app/run_source.h"
+#include "output/listing.h"
+#include "store/message.h"
+#include "store/store.h"
+
+namespace {
+
+const char* const month_names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool is_separator_char(char c) { return c == '/' || c == '\\'; }
+
+// The folder part of a path, separator included; empty without separator.
+std::string folder_of(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Prints the error line and writes the listing of the segment being worked on.
+void report_raised_error(const std::string& message) {
+    console() << "      => [Error] " << message << ".\n";
+    omf_segment* segment = get_current_segment();
+    if (!segment) return;
+    std::string name = "error_output.txt";
+    if (has_parameter() && !get_parameter().output_folder.empty())
+        name = get_parameter().output_folder + "error_output.txt";
+    try {
+        write_listing(name, *segment);
+    } catch (const std::exception&) {
+        // The error line is already out; a failing listing must not hide it.
+    }
+}
+
+}  // namespace
+
+std::array<std::string, 4> make_date_texts(const std::tm& t) {
+    int hour = t.tm_hour > 12 ? t.tm_hour - 12 : t.tm_hour;
+    const char* suffix = t.tm_hour > 12 ? "PM" : "AM";
+    const char* month = month_names[((t.tm_mon % 12) + 12) % 12];
+    int year = t.tm_year + 1900 - 2000;
+    return {
+        str_printf("%02d-%s-%02d", t.tm_mday, month, year),
+        str_printf("%02d/%02d/%02d", t.tm_mon + 1, t.tm_mday, year),
+        str_printf("%02d-%s-%02d  %2d:%02d:%02d %s", t.tm_mday, month, year, hour, t.tm_min, t.tm_sec, suffix),
+        str_printf("%02d/%02d/%02d  %2d:%02d:%02d %s", t.tm_mon + 1, t.tm_mday, year, hour, t.tm_min, t.tm_sec,
+                   suffix),
+    };
+}
+
+int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time) {
+    set_console(&out);
+    std::string program = args.empty() ? std::string("asm816") : args[0];
+    out << program << " v 2.0, 65816 cross-assembler and linker by the asm816 developers\n";
+
+    set_verbosity(0);
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (strcasecmp(args[i].c_str(), "-V") == 0) {
+            set_verbosity(1);
+        } else if (strcasecmp(args[i].c_str(), "-Q") == 0) {
+            set_verbosity(-1);
+        } else {
+            positional.push_back(args[i]);
+            if (positional.size() > 2) break;
+        }
+    }
+    if (positional.empty() || positional.size() > 2) {
+        out << "  Usage : " << program << " [-V] <source_file_path> [<macro_folder_path>]\n";
+        out.flush();
+        set_console(nullptr);
+        return 1;
+    }
+    std::string source_path = positional.back();
+    std::string macro_folder = positional.size() == 2 ? positional.front() : std::string();
+
+    reset_store();
+    int exit_code = 0;
+    try {
+        auto record = std::make_unique<parameter>();
+        std::tm now{};
+        if (fixed_time) {
+            now = *fixed_time;
+        } else {
+            std::time_t clock = std::time(nullptr);
+            localtime_r(&clock, &now);
+        }
+        record->date_text = make_date_texts(now);
+        set_parameter(std::move(record));
+        if (!macro_folder.empty() && !is_separator_char(macro_folder.back())) macro_folder += '\\';
+        get_parameter().output_folder = folder_of(source_path);
+        exit_code = run_master_source(source_path, macro_folder) != 0 ? 1 : 0;
+    } catch (const assembly_error& error) {
+        report_raised_error(error.what());
+        exit_code = 1;
+    } catch (const std::bad_alloc&) {
+        report_raised_error("Impossible to allocate memory");
+        exit_code = 1;
+    } catch (const std::exception& error) {
+        report_raised_error(error.what());
+        exit_code = 1;
+    }
+    free_store();
+    out.flush();
+    set_console(nullptr);
+    return exit_code;
+}

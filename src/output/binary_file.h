@@ -1,0 +1,10 @@
+// Binary object files and the file-information record.
+#pragma once
+
+#include <string>
+
+#include "store/records.h"
+
+int write_binary_file(const std::string& output_folder, omf_segment& segment, omf_project& project);
+int write_named_binary_file(const std::string& output_folder, int file_position, omf_project& project);
+void write_file_information(const std::string& output_folder, const std::string& file_name, omf_project& project);

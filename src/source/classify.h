@@ -1,0 +1,12 @@
+// Vocabulary tables and line classification.
+#pragma once
+
+#include "store/records.h"
+
+void build_vocabulary(omf_segment& segment);
+// Classifies every line from `first` on that has no type yet. `expanded` is
+// the macro whose expansion is classified, or none. Returns the number of
+// unknown lines reported, or 1 after a nesting error.
+int classify_lines(source_line* first, macro* expanded, omf_segment& segment, omf_project* project);
+// Reports every active line still of type Unknown; returns their count.
+int check_unknown_lines(omf_segment& segment);

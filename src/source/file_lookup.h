@@ -1,0 +1,11 @@
+// Finding the files a user names: "\" counts as a separator, and a name that
+// does not exist as written is looked up again ignoring letter case, one path
+// component at a time.
+#pragma once
+
+#include <string>
+
+// The path under which the named file can be opened, or "" when there is
+// none. Raises when several names differ only in case and none is exact.
+std::string find_file(const std::string& path);
+bool file_exists(const std::string& path);

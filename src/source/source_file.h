@@ -1,0 +1,52 @@
+// Loading source files into line chains, the line splitter and the
+// generated-label counter.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/records.h"
+
+// One token of the line splitter: kind 1 is a word, kind 2 a run of blanks.
+struct line_token {
+    std::string text;
+    int kind = 0;
+};
+
+struct line_fields {
+    std::string label;
+    std::string opcode;
+    std::string operand;
+    std::string comment;
+};
+
+std::vector<line_token> tokenize_line(std::string_view raw);
+line_fields split_line(std::string_view raw);
+std::string trim_blanks(std::string_view text);
+
+// Loads a text file; none when it cannot be read. Lines are built, END stops
+// the file, anonid_N labels reserve their number.
+std::unique_ptr<source_file> load_source_file(const std::string& path, const std::string& name, int number);
+// The same from text already in memory (macro files, tests).
+std::unique_ptr<source_file> load_source_text(std::string text, const std::string& path, const std::string& name,
+                                              int number, bool stop_at_end = true);
+// A binary include: its bytes become HEX lines.
+std::unique_ptr<source_file> load_binary_file(const std::string& path, const std::string& name, int number);
+
+// Loads the segment's master file and its PUT, USE and PUTBIN includes into
+// one chain and numbers the lines; raises on failure.
+void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment);
+
+// A new line record owned by `owner`.
+source_line* make_source_line(source_file& owner);
+source_line* build_source_line(source_file& file, int position, std::string_view raw);
+// A copy of the line, owned by the line's file.
+source_line* copy_source_line(const source_line& line);
+// A new Empty line carrying the template's position fields.
+source_line* new_source_line(const std::string& label, const source_line& template_line);
+
+// "anonid_%d" from the run-wide counter, which then goes up by one.
+std::string new_anonid();
+void reserve_anonid(int64_t number);

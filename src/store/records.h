@@ -1,0 +1,260 @@
+// The records every stage works on: the run's parameter record, source files
+// and lines, symbol table entries, macros, projects, segments and relocation
+// records. Plain data; the stages that own each field fill it in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct source_file;
+struct source_line;
+struct macro;
+struct variable;
+struct external;
+struct relocate_address;
+struct omf_segment;
+
+// The kind of a source line, decided by line classification.
+enum class line_type : int {
+    unknown = 0,
+    comment = 1,
+    directive = 2,
+    equivalence = 3,
+    variable = 4,
+    code = 5,
+    data = 6,
+    macro = 7,
+    empty = 8,
+    global = 9,
+    external = 10,
+};
+
+// The run's parameter record: folders, date texts, listing name and the
+// messages kept back during the passes. Text buffers of a fixed size in the
+// original design are growable strings here.
+struct parameter {
+    std::string source_folder;
+    std::array<std::string, 4> date_text;
+    std::string listing_file_name;
+    std::string output_folder;
+    std::string error_buffer;
+    std::string deferred_error;
+};
+
+// A name and a value: entries of the vocabulary tables.
+struct item {
+    std::string name;
+    int64_t value = 0;
+};
+
+// One line of a segment. Lines are owned by a source file (see
+// `source_file::owned_lines`) and chained through `next`.
+struct source_line {
+    std::string text;
+    int index = 0;
+    int line_number = 0;
+    source_file* file = nullptr;
+    line_type type = line_type::unknown;
+    int in_macro_definition = 0;
+    int from_source = 1;
+    int active = 1;
+    int no_direct_page = 0;
+    int direct_page = 0;
+    int from_local_label = 0;
+    int hide_label = 0;
+    int in_dum = 0;
+    source_line* dum_line = nullptr;
+    std::string label;
+    std::string opcode;
+    std::string operand;
+    std::string comment;
+    int cond_depth = 0;
+    int cond_level = 0;
+    char m_flag = '?';
+    char x_flag = '?';
+    variable* variable_ref = nullptr;
+    struct macro* macro = nullptr;
+    int bank = 0;
+    int64_t address = -1;
+    int org_active = 0;
+    int object_bank = 0;
+    int64_t object_address = 0;
+    int64_t size = -1;
+    uint8_t opcode_byte = 0;
+    int address_mode = 0;
+    int relocated = 0;
+    std::array<uint8_t, 4> operand_bytes{};
+    std::vector<uint8_t> object;
+    int64_t operand_value = -1;
+    int64_t full_value = -1;
+    relocate_address* external_relocation = nullptr;
+    std::string relocation_text = "         ";
+    source_line* next = nullptr;
+};
+
+// A loaded file. It owns every line record made from it, and every line
+// copied or inserted with one of its lines as the template, so that releasing
+// the segment's files releases all its lines at once.
+struct source_file {
+    std::string path;
+    std::string name;
+    int number = 0;
+    std::string text;
+    int line_count = 0;
+    std::vector<size_t> line_starts;
+    source_line* first_line = nullptr;
+    source_line* last_line = nullptr;
+    std::vector<std::unique_ptr<source_line>> owned_lines;
+};
+
+// Entry of tab_label.
+struct label {
+    std::string name;
+    source_line* line = nullptr;
+    int global = 0;
+};
+
+// Entry of tab_equivalence.
+struct equivalence {
+    std::string name;
+    std::string value;
+    source_line* line = nullptr;
+};
+
+// Entry of tab_external.
+struct external {
+    std::string name;
+    source_line* line = nullptr;
+    omf_segment* resolved_segment = nullptr;
+    label* resolved_label = nullptr;
+};
+
+// Entry of tab_variable.
+struct variable {
+    std::string name;
+    int64_t value = 0;
+    std::string display_form;  // "$%X", "#$%X", "#%d" or "%d"; empty until first assigned
+};
+
+// Entry of tab_global: a name declared by an ENT line.
+struct global_entry {
+    std::string name;
+    source_line* line = nullptr;
+};
+
+// One body line of a macro.
+struct macro_line {
+    std::string label;
+    std::string opcode;
+    std::string operand;
+    std::string comment;
+};
+
+// Entry of tab_macro.
+struct macro {
+    std::string name;
+    std::string file_name;
+    int mac_line = 0;
+    std::vector<macro_line> lines;
+};
+
+// An address of the object code that needs relocation or an external value.
+struct relocate_address {
+    uint8_t byte_count = 0;
+    int8_t shift = 0;
+    uint16_t offset = 0;
+    uint16_t value = 0;
+    int pc_relative = 0;
+    source_line* line = nullptr;
+    external* external_ref = nullptr;
+    uint8_t* line_bytes = nullptr;
+    int done = 0;
+};
+
+// One MAP directive of a link file.
+struct rom_section {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    std::string name;
+};
+
+// A store table: entries in list order; once sorted, the list itself is kept
+// in name order and searched by binary search.
+template <class Entry>
+struct store_table {
+    std::vector<std::unique_ptr<Entry>> entries;
+    bool sorted = false;
+    std::unordered_set<std::string> keys;  // duplicate test of the tables that have one
+};
+
+struct omf_segment {
+    std::string source_path;
+    uint16_t kind = 0x1000;
+    uint32_t bank_size = 0x10000;
+    uint32_t org = 0;
+    int align = 0;
+    int reserved_space = 0;
+    std::unique_ptr<std::string> load_name;
+    std::unique_ptr<std::string> segment_name;
+    int file_index = 0;
+    int segment_number = 0;
+    int has_fixed_org = 0;
+    uint32_t fixed_org = 0;
+    int is_relocatable = 0;
+    int relocation_count = 0;
+    std::vector<std::unique_ptr<relocate_address>> relocations;  // ascending offset
+    std::string output_name;
+    int64_t object_length = 0;
+    std::vector<uint8_t> object_code;
+    int header_length = 0;
+    std::array<uint8_t, 1024> header{};
+    int64_t body_capacity = 0;
+    int64_t body_length = 0;
+    std::vector<uint8_t> body;
+    int64_t lconst_offset = 0;
+    int64_t lconst_length = 0;
+    int64_t reloc_offset = 0;
+    int64_t reloc_length = 0;
+    int header_tail_length = 0;
+    std::array<uint8_t, 1024> header_tail{};
+
+    // Store state: buffers, files and the ten tables of the segment.
+    std::vector<std::unique_ptr<std::string>> buffer_slots;
+    std::vector<std::unique_ptr<source_file>> source_files;
+    store_table<item> tab_opcode;
+    store_table<item> tab_data;
+    store_table<item> tab_directive;
+    store_table<item> tab_direqu;
+    store_table<macro> tab_macro;
+    store_table<label> tab_label;
+    store_table<variable> tab_variable;
+    store_table<equivalence> tab_equivalence;
+    store_table<external> tab_external;
+    store_table<global_entry> tab_global;
+};
+
+struct omf_project {
+    uint8_t file_type = 0;
+    uint16_t aux_type = 0;
+    int express_load = 0;
+    int file_count = 0;
+    std::vector<std::string> file_names;
+    std::vector<std::unique_ptr<std::string>> file_sections;
+    std::vector<int32_t> file_orgs;
+    std::vector<int32_t> file_ends;
+    std::vector<rom_section> rom_sections;
+    std::unique_ptr<std::string> rom_input;
+    std::unique_ptr<std::string> rom_output;
+    int segment_count = 0;
+    std::vector<std::unique_ptr<omf_segment>> segments;  // list order
+    int64_t omf_capacity = 0;
+    std::vector<uint8_t> omf_image;
+    int64_t omf_length = 0;
+    int omf_output = 0;
+    int binary_output = 0;
+    int named_binary = 0;
+};

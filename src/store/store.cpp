@@ -1,0 +1,162 @@
+#include "store/store.h"
+
+#include "link/project.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace {
+
+struct run_state {
+    std::unique_ptr<omf_project> project;
+    std::unique_ptr<omf_segment> temporary_segment;
+    std::unique_ptr<parameter> parameter_record;
+    omf_segment* current_segment = nullptr;
+    int verbosity = 0;
+    int64_t anonid_counter = 1;
+    std::ostream* console = &std::cout;
+};
+
+run_state& state() {
+    static run_state s;
+    return s;
+}
+
+constexpr size_t buffer_slot_count = 1024;
+
+}  // namespace
+
+void reset_store() {
+    run_state& s = state();
+    s.parameter_record.reset();
+    s.current_segment = nullptr;
+    s.anonid_counter = 1;
+}
+
+void free_store() {
+    release_project();
+    release_temporary_segment();
+    state().parameter_record.reset();
+    reset_store();
+}
+
+omf_project* hold_project(std::unique_ptr<omf_project> project) {
+    release_project();
+    state().project = std::move(project);
+    return state().project.get();
+}
+
+void release_project() {
+    if (!state().project) return;
+    for (auto& segment : state().project->segments)
+        if (segment.get() == state().current_segment) state().current_segment = nullptr;
+    free_project(state().project);
+}
+
+omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment) {
+    release_temporary_segment();
+    state().temporary_segment = std::move(segment);
+    return state().temporary_segment.get();
+}
+
+void release_temporary_segment() {
+    if (!state().temporary_segment) return;
+    free_segment(state().temporary_segment);
+}
+
+void set_parameter(std::unique_ptr<parameter> record) { state().parameter_record = std::move(record); }
+
+parameter& get_parameter() {
+    if (!state().parameter_record) state().parameter_record = std::make_unique<parameter>();
+    return *state().parameter_record;
+}
+
+bool has_parameter() { return state().parameter_record != nullptr; }
+
+void set_current_segment(omf_segment* segment) { state().current_segment = segment; }
+omf_segment* get_current_segment() { return state().current_segment; }
+
+void register_buffer(omf_segment& segment, std::unique_ptr<std::string> buffer) {
+    for (auto& slot : segment.buffer_slots)
+        if (!slot) {
+            slot = std::move(buffer);
+            return;
+        }
+    if (segment.buffer_slots.size() < buffer_slot_count) segment.buffer_slots.push_back(std::move(buffer));
+}
+
+std::unique_ptr<std::string> unregister_buffer(omf_segment& segment, const std::string* buffer) {
+    for (auto& slot : segment.buffer_slots)
+        if (slot.get() == buffer) return std::move(slot);
+    return nullptr;
+}
+
+void set_source_files(omf_segment& segment, std::unique_ptr<source_file> file) {
+    segment.source_files.clear();
+    segment.source_files.push_back(std::move(file));
+}
+
+void add_source_file(omf_segment& segment, std::unique_ptr<source_file> file) {
+    segment.source_files.push_back(std::move(file));
+}
+
+source_file* get_source_files(omf_segment& segment) {
+    return segment.source_files.empty() ? nullptr : segment.source_files.front().get();
+}
+
+void free_source_files(omf_segment& segment) { segment.source_files.clear(); }
+
+int get_verbosity() { return state().verbosity; }
+void set_verbosity(int verbosity) { state().verbosity = verbosity; }
+std::ostream& console() { return *state().console; }
+void set_console(std::ostream* stream) { state().console = stream ? stream : &std::cout; }
+int64_t& anonid_counter() { return state().anonid_counter; }
+
+int compare_names(std::string_view a, std::string_view b, bool fold_case) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (fold_case) {
+            ca = static_cast<unsigned char>(std::toupper(ca));
+            cb = static_cast<unsigned char>(std::toupper(cb));
+        }
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+namespace {
+
+std::string folded(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+void table_add(store_table<item>& table, std::string_view name) {
+    if (!table.keys.insert(folded(name)).second) return;
+    auto entry = std::make_unique<item>();
+    entry->name = std::string(name);
+    table_add<item>(table, std::move(entry));
+}
+
+equivalence* table_add(store_table<equivalence>& table, std::unique_ptr<equivalence> entry) {
+    // Same name and same defining line: the entry is already there.
+    std::string key = entry->name;
+    key += '\0';
+    key += std::to_string(reinterpret_cast<uintptr_t>(entry->line));
+    if (!table.keys.insert(key).second) return nullptr;
+    return table_add<equivalence>(table, std::move(entry));
+}
+
+void table_add(store_table<global_entry>& table, std::string_view name, source_line* line) {
+    if (!table.keys.insert(std::string(name)).second) return;
+    auto entry = std::make_unique<global_entry>();
+    entry->name = std::string(name);
+    entry->line = line;
+    table.entries.push_back(std::move(entry));
+}

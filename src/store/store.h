@@ -1,0 +1,199 @@
+// The run-wide store: the parameter record, the current segment, the
+// verbosity, the console and the generated-label counter, plus the actions on
+// a segment's files, buffers and ten tables. Nothing else in the program keeps
+// run-wide state.
+//
+// The action numbers are the shared vocabulary of the program; each function
+// below performs the action of the same name.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/records.h"
+
+enum class store_action : int {
+    reset_store = 1,
+    free_store = 2,
+    register_buffer = 3,
+    unregister_buffer = 4,
+    set_parameter = 10,
+    get_parameter = 11,
+    set_source_files = 15,
+    get_source_files = 16,
+    free_source_files = 17,
+    set_current_segment = 18,
+    get_current_segment = 19,
+};
+
+// Base action number of each table; its six actions are base + table_action.
+enum class table_base : int {
+    tab_opcode = 20,
+    tab_data = 30,
+    tab_directive = 40,
+    tab_direqu = 50,
+    tab_macro = 60,
+    tab_label = 70,
+    tab_variable = 80,
+    tab_equivalence = 90,
+    tab_external = 100,
+    tab_global = 110,
+};
+
+enum class table_action : int {
+    table_add = 0,
+    table_count = 1,
+    table_get = 2,
+    table_sort = 3,
+    table_find = 4,
+    table_free = 5,
+};
+
+constexpr int store_action_number(table_base base, table_action action) {
+    return static_cast<int>(base) + static_cast<int>(action);
+}
+
+static_assert(store_action_number(table_base::tab_global, table_action::table_free) == 115);
+
+// ---- general actions -------------------------------------------------------
+
+void reset_store();
+void free_store();
+void set_parameter(std::unique_ptr<parameter> record);
+parameter& get_parameter();  // creates an empty record when none was set
+bool has_parameter();
+void set_current_segment(omf_segment* segment);
+omf_segment* get_current_segment();
+void register_buffer(omf_segment& segment, std::unique_ptr<std::string> buffer);
+std::unique_ptr<std::string> unregister_buffer(omf_segment& segment, const std::string* buffer);
+void set_source_files(omf_segment& segment, std::unique_ptr<source_file> file);
+void add_source_file(omf_segment& segment, std::unique_ptr<source_file> file);
+source_file* get_source_files(omf_segment& segment);
+void free_source_files(omf_segment& segment);
+
+// The project and the temporary segment of the run are held by the store, so
+// that the error path can still list the current segment after a raise.
+omf_project* hold_project(std::unique_ptr<omf_project> project);
+void release_project();
+omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment);
+void release_temporary_segment();
+
+// Run-wide settings kept by the store.
+int get_verbosity();
+void set_verbosity(int verbosity);
+std::ostream& console();
+void set_console(std::ostream* stream);
+int64_t& anonid_counter();
+
+// ---- tables ----------------------------------------------------------------
+
+// How each entry type orders and searches its table.
+template <class Entry> struct table_rules;
+template <> struct table_rules<item> {
+    static constexpr bool fold_case = true, find_unsorted = false;
+};
+template <> struct table_rules<macro> {
+    static constexpr bool fold_case = false, find_unsorted = false;
+};
+template <> struct table_rules<label> {
+    static constexpr bool fold_case = false, find_unsorted = false;
+};
+template <> struct table_rules<variable> {
+    static constexpr bool fold_case = false, find_unsorted = true;
+};
+template <> struct table_rules<equivalence> {
+    static constexpr bool fold_case = false, find_unsorted = true;
+};
+template <> struct table_rules<external> {
+    static constexpr bool fold_case = false, find_unsorted = true;
+};
+template <> struct table_rules<global_entry> {
+    static constexpr bool fold_case = false, find_unsorted = false;
+};
+
+int compare_names(std::string_view a, std::string_view b, bool fold_case);
+
+template <class Entry>
+bool names_less(const Entry& a, std::string_view b) {
+    return compare_names(a.name, b, table_rules<Entry>::fold_case) < 0;
+}
+
+template <class Entry>
+int64_t table_count(const store_table<Entry>& table) {
+    return static_cast<int64_t>(table.entries.size());
+}
+
+// One-based position; none outside 1..count.
+template <class Entry>
+Entry* table_get(const store_table<Entry>& table, int64_t position) {
+    if (position < 1 || position > table_count(table)) return nullptr;
+    return table.entries[static_cast<size_t>(position - 1)].get();
+}
+
+template <class Entry>
+void table_sort(store_table<Entry>& table) {
+    if (table.entries.empty()) return;
+    std::stable_sort(table.entries.begin(), table.entries.end(),
+                     [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+                         return compare_names(a->name, b->name, table_rules<Entry>::fold_case) < 0;
+                     });
+    table.sorted = true;
+}
+
+// Binary search once sorted. Before a sort only variables, equivalences and
+// externals are found (first entry of that name in list order).
+template <class Entry>
+Entry* table_find(const store_table<Entry>& table, std::string_view name) {
+    if (table.sorted) {
+        auto it = std::lower_bound(table.entries.begin(), table.entries.end(), name,
+                                   [](const std::unique_ptr<Entry>& e, std::string_view n) {
+                                       return names_less(*e, n);
+                                   });
+        if (it != table.entries.end() &&
+            compare_names((*it)->name, name, table_rules<Entry>::fold_case) == 0)
+            return it->get();
+        return nullptr;
+    }
+    if constexpr (table_rules<Entry>::find_unsorted) {
+        for (const auto& e : table.entries)
+            if (e->name == name) return e.get();
+    }
+    return nullptr;
+}
+
+// Appends an entry built by the caller (macro, label, variable, external).
+// A table that is already sorted stays sorted: the entry goes after the
+// entries of the same name.
+template <class Entry>
+Entry* table_add(store_table<Entry>& table, std::unique_ptr<Entry> entry) {
+    Entry* raw = entry.get();
+    if (table.sorted) {
+        auto it = std::upper_bound(table.entries.begin(), table.entries.end(), raw,
+                                   [](const Entry* e, const std::unique_ptr<Entry>& other) {
+                                       return compare_names(e->name, other->name,
+                                                            table_rules<Entry>::fold_case) < 0;
+                                   });
+        table.entries.insert(it, std::move(entry));
+    } else {
+        table.entries.push_back(std::move(entry));
+    }
+    return raw;
+}
+
+template <class Entry>
+void table_free(store_table<Entry>& table) {
+    table.entries.clear();
+    table.keys.clear();
+    table.sorted = false;
+}
+
+// Vocabulary tables: adds a copy of the name unless it is present (any case).
+void table_add(store_table<item>& table, std::string_view name);
+// tab_equivalence: an entry with the same name and defining line is dropped.
+equivalence* table_add(store_table<equivalence>& table, std::unique_ptr<equivalence> entry);
+// tab_global: adds the name unless it is present (byte comparison).
+void table_add(store_table<global_entry>& table, std::string_view name, source_line* line);

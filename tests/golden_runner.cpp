@@ -1,0 +1,174 @@
+// Runs the assembler on every folder of tests/golden that has an expect/
+// folder: the case's files are copied into a temporary folder, the program
+// runs there with the arguments of the `args` file and a fixed clock, and
+// stdout, the exit code and every file the run creates must match expect/.
+// A passing case run with -V is run again without it and must give the same
+// object bytes. GOLDEN_UPDATE=1 rewrites the expected files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Every regular file below `root`, by path relative to it.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
+    return files;
+}
+
+struct run_outcome {
+    std::string stdout_text;
+    int exit_code = 0;
+    std::map<std::string, std::string> created;  // new or changed files
+};
+
+std::tm fixed_clock() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 21;
+    t.tm_hour = 13;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    return t;
+}
+
+run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& args, const fs::path& work) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const auto& entry : fs::directory_iterator(case_dir)) {
+        std::string name = entry.path().filename().string();
+        if (name == "expect" || name == "args") continue;
+        fs::copy(entry.path(), work / name, fs::copy_options::recursive);
+    }
+    auto before = snapshot(work);
+    fs::path previous = fs::current_path();
+    fs::current_path(work);
+    std::ostringstream out;
+    std::vector<std::string> full{"asm816"};
+    full.insert(full.end(), args.begin(), args.end());
+    std::tm clock = fixed_clock();
+    run_outcome outcome;
+    outcome.exit_code = run_main(full, out, &clock);
+    fs::current_path(previous);
+    outcome.stdout_text = out.str();
+    for (auto& [name, content] : snapshot(work)) {
+        auto it = before.find(name);
+        if (it == before.end() || it->second != content) outcome.created[name] = content;
+    }
+    return outcome;
+}
+
+std::vector<fs::path> find_cases() {
+    std::vector<fs::path> cases;
+    fs::path root = ASM816_GOLDEN_DIR;
+    if (!fs::exists(root)) return cases;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && fs::exists(entry.path() / "args")) cases.push_back(entry.path());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+std::string case_name(const fs::path& path) {
+    std::string name = fs::relative(path, ASM816_GOLDEN_DIR).generic_string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+bool is_listing(const std::string& name) {
+    return name.ends_with("_Output.txt") || name == "error_output.txt";
+}
+
+class golden : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(golden, matches_expected_files) {
+    const fs::path case_dir = GetParam();
+    const fs::path expect = case_dir / "expect";
+    const std::vector<std::string> args = split_words(read_file(case_dir / "args"));
+    const fs::path work = fs::temp_directory_path() / ("asm816_golden_" + case_name(case_dir));
+
+    run_outcome outcome = run_case(case_dir, args, work);
+
+    if (std::getenv("GOLDEN_UPDATE")) {
+        fs::remove_all(expect);
+        write_file(expect / "stdout.txt", outcome.stdout_text);
+        write_file(expect / "exit", std::to_string(outcome.exit_code) + "\n");
+        for (const auto& [name, content] : outcome.created) write_file(expect / name, content);
+    }
+
+    ASSERT_TRUE(fs::exists(expect)) << "no expect/ folder in " << case_dir;
+    EXPECT_EQ(read_file(expect / "stdout.txt"), outcome.stdout_text);
+    int expected_exit = fs::exists(expect / "exit") ? std::stoi(read_file(expect / "exit")) : 0;
+    EXPECT_EQ(expected_exit, outcome.exit_code);
+
+    auto expected = snapshot(expect);
+    expected.erase("stdout.txt");
+    expected.erase("exit");
+    for (const auto& [name, content] : expected) {
+        auto it = outcome.created.find(name);
+        if (it == outcome.created.end()) {
+            ADD_FAILURE() << "the run did not create " << name;
+            continue;
+        }
+        EXPECT_TRUE(it->second == content) << "file " << name << " differs from expect/" << name;
+    }
+    for (const auto& [name, content] : outcome.created)
+        EXPECT_TRUE(expected.count(name)) << "the run created " << name << ", which expect/ does not hold";
+
+    // The listing must not change the object bytes.
+    bool verbose = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "-V" || a == "-v"; });
+    if (verbose && outcome.exit_code == 0) {
+        std::vector<std::string> quiet_args;
+        for (const auto& a : args)
+            if (a != "-V" && a != "-v") quiet_args.push_back(a);
+        run_outcome quiet = run_case(case_dir, quiet_args, work);
+        EXPECT_EQ(0, quiet.exit_code);
+        for (const auto& [name, content] : outcome.created) {
+            if (is_listing(name) || name == "_FileInformation.txt") continue;
+            EXPECT_TRUE(quiet.created.count(name) && quiet.created[name] == content)
+                << name << " differs when assembled without -V";
+        }
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(find_cases()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) { return case_name(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(golden);
+
+}  // namespace

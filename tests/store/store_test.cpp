@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "store/store.h"
+
+namespace {
+
+std::unique_ptr<label> make_label(const std::string& name) {
+    auto entry = std::make_unique<label>();
+    entry->name = name;
+    return entry;
+}
+
+TEST(store_tables, label_find_needs_a_sort) {
+    store_table<label> table;
+    table_add(table, make_label("START"));
+    EXPECT_EQ(nullptr, table_find(table, "START"));
+    table_sort(table);
+    ASSERT_NE(nullptr, table_find(table, "START"));
+    EXPECT_EQ(nullptr, table_find(table, "start"));
+}
+
+TEST(store_tables, variable_find_before_sort_takes_the_first_entry) {
+    store_table<variable> table;
+    auto a = std::make_unique<variable>();
+    a->name = "]X";
+    a->value = 1;
+    auto b = std::make_unique<variable>();
+    b->name = "]X";
+    b->value = 2;
+    table_add(table, std::move(a));
+    table_add(table, std::move(b));
+    ASSERT_NE(nullptr, table_find(table, "]X"));
+    EXPECT_EQ(1, table_find(table, "]X")->value);
+}
+
+TEST(store_tables, vocabulary_ignores_case_and_duplicates) {
+    store_table<item> table;
+    table_add(table, "LDA");
+    table_add(table, "lda");
+    table_add(table, "STA");
+    EXPECT_EQ(2, table_count(table));
+    table_sort(table);
+    ASSERT_NE(nullptr, table_find(table, "sta"));
+    EXPECT_EQ("LDA", table_get(table, 1)->name);
+}
+
+TEST(store_tables, equivalence_duplicates_are_per_line) {
+    store_table<equivalence> table;
+    source_line one, two;
+    auto add = [&](source_line* line) {
+        auto e = std::make_unique<equivalence>();
+        e->name = "PTR";
+        e->line = line;
+        return table_add(table, std::move(e));
+    };
+    EXPECT_NE(nullptr, add(&one));
+    EXPECT_NE(nullptr, add(&two));
+    EXPECT_EQ(nullptr, add(&one));
+    EXPECT_EQ(2, table_count(table));
+}
+
+TEST(store_tables, get_outside_the_table_and_empty_sort) {
+    store_table<label> table;
+    table_sort(table);
+    EXPECT_FALSE(table.sorted);
+    table_add(table, make_label("A"));
+    EXPECT_EQ(nullptr, table_get(table, 0));
+    EXPECT_EQ(nullptr, table_get(table, 2));
+    EXPECT_NE(nullptr, table_get(table, 1));
+}
+
+TEST(store_tables, adding_to_a_sorted_table_keeps_it_searchable) {
+    store_table<label> table;
+    table_add(table, make_label("M"));
+    table_sort(table);
+    table_add(table, make_label("A"));
+    table_add(table, make_label("Z"));
+    EXPECT_NE(nullptr, table_find(table, "A"));
+    EXPECT_NE(nullptr, table_find(table, "Z"));
+    EXPECT_EQ("A", table_get(table, 1)->name);
+}
+
+}  // namespace
