@@ -85,7 +85,7 @@ TEST_F(listing, rows_at_the_smallest_widths) {
     source_line& ds = add_line(file, line_type::data, "buf", "ds", "10", "");
     ds.size = 10;
     ds.object = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
-    add_line(file, line_type::empty, "here", "", "", "");
+    add_line(file, line_type::empty, "here", "junk", "x", "");  // an Empty line shows no opcode or operand
     add_line(file, line_type::equivalence, "size", "equ", "4", "");
 
     std::vector<std::string> expected = {
