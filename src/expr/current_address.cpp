@@ -13,6 +13,11 @@ bool is_prefix_element(std::string_view e) {
     return e == "-" || (!e.empty() && e.find_first_not_of("#<>^|!") == std::string_view::npos);
 }
 
+// "(" and "[" of an indirect operand stand before a value, never for one.
+bool is_opening_bracket(std::string_view e) {
+    return !e.empty() && e.find_first_not_of("([") == std::string_view::npos;
+}
+
 bool sets_value_expected(std::string_view e) {
     return e.size() == 1 && std::string_view("+-/&.!=").find(e[0]) != std::string_view::npos;
 }
@@ -25,7 +30,7 @@ void find_current_address(const std::vector<std::string_view>& elements, Found f
     for (size_t i = 0; i < elements.size(); ++i) {
         std::string_view e = elements[i];
         if (i == 0 && is_prefix_element(e)) continue;
-        if (e == "{" || e == "}") continue;
+        if (e == "{" || e == "}" || is_opening_bracket(e)) continue;
         if (sets_value_expected(e)) {
             want_value = true;
         } else if (want_value) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "expr/element.h"
+#include "expr/element_cutter.h"
 #include "store/message.h"
 
 namespace {
@@ -186,22 +186,22 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
 }
 
 bool split_tokens(std::string_view text, const source_line* line, std::vector<expr_token>& tokens) {
-    std::vector<std::string_view> elements;
-    if (!split_operand_views(text, expression_mode, line, elements)) return false;
     tokens.clear();
-    tokens.reserve(elements.size());
-    for (std::string_view e : elements) {
-        expr_token t;
-        t.text = e;
-        if (e.size() == 1) {
-            if (e[0] == '{')
-                t.kind = token_kind::open;
-            else if (e[0] == '}')
-                t.kind = token_kind::close;
-            else if (std::string_view("+-*/&.!=#<>").find(e[0]) != std::string_view::npos)
-                t.kind = token_kind::operation;
-        }
-        tokens.push_back(t);
+    tokens.reserve(16);
+    if (!cut_elements(text, expression_mode, tokens)) {
+        report_missing_delimiter(text, line);
+        tokens.clear();
+        return false;
+    }
+    for (expr_token& t : tokens) {
+        if (t.text.size() != 1) continue;
+        char c = t.text[0];
+        if (c == '{')
+            t.kind = token_kind::open;
+        else if (c == '}')
+            t.kind = token_kind::close;
+        else if (std::string_view("+-*/&.!=#<>").find(c) != std::string_view::npos)
+            t.kind = token_kind::operation;
     }
     return true;
 }

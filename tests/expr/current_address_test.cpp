@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                       address_case{"2 * 3", false, 0, "2 * 3"}, address_case{"1 + *", false, 1, "1+N"},
                       address_case{"LAB=*", false, 1, "LAB=N"}, address_case{"{*-LAB}/2", false, 1, "{N-LAB}/2"},
                       address_case{"4&*", false, 1, "4&N"}, address_case{"LAB*2", false, 0, "LAB*2"},
-                      address_case{"NONE", false, 0, "NONE"},
+                      address_case{"NONE", false, 0, "NONE"}, address_case{"(*)", false, 1, "(N)"},
+                      address_case{"(*+2),Y", false, 1, "(N+2),Y"}, address_case{"[*]", false, 1, "[N]"},
+                      address_case{"(ZP),Y", false, 0, "(ZP),Y"},
                       // the values of a data list, each on its own
                       address_case{"{1},2*3", true, 0, "{1},2*3"}, address_case{"{1},2*3", false, 1, "{1},2N3"},
                       address_case{"*,2*3", true, 1, "N,2*3"}, address_case{"1, *+1 , 'a*b'", true, 1, "1,N+1, 'a*b'"},
