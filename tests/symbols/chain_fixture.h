@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expr/element.h"
 #include "source/source_file.h"
@@ -48,6 +49,12 @@ protected:
         else main_file->first_line = line;
         last = line;
         return line;
+    }
+    macro* add_macro(const std::string& name, std::vector<macro_line> lines) {
+        auto body = std::make_unique<macro>();
+        body->name = name;
+        body->lines = std::move(lines);
+        return table_add(segment.tab_macro, std::move(body));
     }
     source_line* code(const std::string& label, const std::string& opcode, const std::string& operand) {
         return add(label, opcode, operand, line_type::code);
