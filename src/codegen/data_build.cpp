@@ -20,13 +20,6 @@ uint16_t record_offset(const source_line& line, int64_t k) {
     return static_cast<uint16_t>(base + k);
 }
 
-// The listing column of a relocated value: "E" for an external, the byte
-// count and the shift.
-std::string relocation_column(const expression_result& result) {
-    const char* shift = result.shift == -16 ? " >>16 " : result.shift == -8 ? " >> 8 " : "      ";
-    return str_printf("%c %d%s", result.external_ref ? 'E' : ' ', result.byte_count, shift);
-}
-
 // DDB keeps the high byte first: two one-byte records, one per byte.
 void relocate_ddb(source_line& line, const expression_result& result, int64_t k) {
     relocate_address* high = add_relocation(1, -8, record_offset(line, 2 * k), result.value16, result.external_ref);
@@ -40,7 +33,7 @@ void relocate_value(source_line& line, const expression_result& result, int64_t 
     relocate_address* record = add_relocation(result.byte_count, result.shift, record_offset(line, k * width),
                                               result.value16, result.external_ref);
     if (record) record->line_bytes = &line.object[k * width];
-    line.relocation_text = relocation_column(result);
+    line.relocation_text = relocation_text(result);
 }
 
 // DA DW DDB DFB DB ADR ADRL.
