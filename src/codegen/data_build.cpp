@@ -48,7 +48,7 @@ void build_values(source_line& line, data_directive directive, omf_segment& segm
     for (const std::string& element : *elements) {
         std::string value_text(trim_element(element));
         if (element == "," || value_text.empty()) continue;
-        if ((k + 1) * width > static_cast<int64_t>(line.object.size())) break;
+        if ((k + 1) * width > line.size) break;
         expression_result result = evaluate_expression(value_text, &line, width, segment);
         if (!result.message.empty()) {
             message = str_printf("Impossible to evaluate %s Data '%s' (%s)", line.opcode.c_str(), value_text.c_str(),
@@ -97,7 +97,7 @@ void build_ds(source_line& line, omf_segment& segment, std::string& message) {
         return;
     }
     if (elements->size() != 3) return;
-    std::string fill((*elements)[2]);
+    std::string fill(trim_element((*elements)[2]));
     expression_result result = evaluate_expression(fill, &line, 1, segment);
     if (!result.message.empty()) {
         message = str_printf("Impossible to evaluate DS Data '%s' in Operand '%s' (%s)", fill.c_str(),
