@@ -1,7 +1,19 @@
 // Data directives: sizes and bytes.
 #pragma once
 
+#include <string>
+
 #include "store/records.h"
 
+// The stage "Compute Operand Data size": every active Data line gets its size
+// and a zero-filled object; raises on failure.
 void compute_data_sizes(omf_segment& segment);
+// Sets `size` of one Data line; on failure leaves the reason in `message`.
+// DC and DE lines raise at once.
+void data_size(source_line& line, omf_segment& segment, std::string& message);
+
+// The stage "Build Data Line", once every address is final; raises on failure.
 void build_data_lines(omf_segment& segment);
+// Fills `object` of one Data line and adds its relocation records; on failure
+// leaves the reason in `message`.
+void build_data(source_line& line, omf_segment& segment, std::string& message);

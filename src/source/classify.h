@@ -1,6 +1,10 @@
 // Vocabulary tables and line classification.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "store/records.h"
 
 void build_vocabulary(omf_segment& segment);
@@ -10,3 +14,8 @@ void build_vocabulary(omf_segment& segment);
 int classify_lines(source_line* first, macro* expanded, omf_segment& segment, omf_project* project);
 // Reports every active line still of type Unknown; returns their count.
 int check_unknown_lines(omf_segment& segment);
+// After a DAT line with operand 1 to 8, inserts the ASC line holding the date.
+void insert_date_line(source_line& dat_line);
+// The distinct names of a comma-separated list, in order; empty pieces and
+// repeated names are skipped, pieces are not trimmed.
+std::vector<std::string> split_name_list(std::string_view operand);

@@ -5,7 +5,9 @@
 
 #include <string>
 
-// The path under which the named file can be opened, or "" when there is
-// none. Raises when several names differ only in case and none is exact.
+// The path under which the named file or folder can be opened, or "" when
+// there is none. Raises when several names of a folder differ only in case
+// from the one asked for and none is exact.
 std::string find_file(const std::string& path);
+// True when find_file finds a regular file that can be opened for reading.
 bool file_exists(const std::string& path);

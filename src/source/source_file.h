@@ -2,6 +2,7 @@
 // generated-label counter.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,17 +23,31 @@ struct line_fields {
     std::string comment;
 };
 
-std::vector<line_token> tokenize_line(std::string_view raw);
-line_fields split_line(std::string_view raw);
+// Where a line comes from, so that a line the splitter refuses can be named
+// in the error. Empty when the caller has no file.
+struct line_place {
+    std::string_view file_name;
+    int line_number = 0;
+};
+
+// Longest line the splitter accepts, and longest word of a line.
+constexpr size_t max_line_length = 65535;
+constexpr size_t max_token_length = 1023;
+
+// Raises when a word is longer than max_token_length.
+std::vector<line_token> tokenize_line(std::string_view raw, const line_place& place = {});
+// Raises when the line is longer than max_line_length or holds a word that
+// is too long.
+line_fields split_line(std::string_view raw, const line_place& place = {});
 std::string trim_blanks(std::string_view text);
 
-// Loads a text file; none when it cannot be read. Lines are built, END stops
-// the file, anonid_N labels reserve their number.
+// Loads a text file; none when it cannot be read or holds no text. Lines are
+// built, END stops the file, anonid_N labels reserve their number.
 std::unique_ptr<source_file> load_source_file(const std::string& path, const std::string& name, int number);
-// The same from text already in memory (macro files, tests).
+// The same from text already read in text mode (see text_file.h).
 std::unique_ptr<source_file> load_source_text(std::string text, const std::string& path, const std::string& name,
                                               int number, bool stop_at_end = true);
-// A binary include: its bytes become HEX lines.
+// A binary include: its bytes become HEX lines. None when it cannot be read.
 std::unique_ptr<source_file> load_binary_file(const std::string& path, const std::string& name, int number);
 
 // Loads the segment's master file and its PUT, USE and PUTBIN includes into
@@ -41,11 +56,18 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);
+// The line at 0-based `position` of `file`, split into its fields; none when
+// memory runs out.
 source_line* build_source_line(source_file& file, int position, std::string_view raw);
-// A copy of the line, owned by the line's file.
+// A copy of the line, owned by the line's file, not linked; none when memory
+// runs out.
 source_line* copy_source_line(const source_line& line);
-// A new Empty line carrying the template's position fields.
+// A new Empty line carrying the template's position fields; none when memory
+// runs out.
 source_line* new_source_line(const std::string& label, const source_line& template_line);
+// Links `inserted` (and the lines chained after it, up to `last`) right
+// after `line`.
+void insert_lines_after(source_line& line, source_line& inserted, source_line& last);
 
 // "anonid_%d" from the run-wide counter, which then goes up by one.
 std::string new_anonid();

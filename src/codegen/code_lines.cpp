@@ -1,0 +1,40 @@
+// The stage "Build Code Line": instruction operands, variable assignments in
+// line order, and the segment's output name.
+#include <strings.h>
+
+#include "codegen/encode.h"
+#include "store/store.h"
+#include "symbols/local_labels.h"
+
+namespace {
+
+bool names_output(const source_line& line) {
+    if (line.type != line_type::directive) return false;
+    const char* op = line.opcode.c_str();
+    return strcasecmp(op, "DSK") == 0 || strcasecmp(op, "LNK") == 0 || strcasecmp(op, "SAV") == 0;
+}
+
+}  // namespace
+
+std::string output_name_from(const std::string& operand) {
+    size_t n = operand.size();
+    if (n > 2 && operand[n - 2] == '.' && (operand[n - 1] == 'L' || operand[n - 1] == 'l'))
+        return operand.substr(0, n - 2);
+    return operand;
+}
+
+void build_code_lines(omf_segment& segment, int& bad_jump) {
+    bool named = false;
+    source_file* master = get_source_files(segment);
+    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+        if (!line->active || line->in_dum) continue;
+        if (line->type == line_type::code) {
+            encode_instruction(*line, segment, bad_jump);
+        } else if (line->type == line_type::variable) {
+            evaluate_variable_line(*line, segment);
+        } else if (!named && names_output(*line)) {
+            segment.output_name = output_name_from(line->operand);
+            named = true;
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#include <cctype>
+#include <new>
+
+#include "codegen/data.h"
+#include "codegen/data_directives.h"
+#include "expr/element.h"
+#include "expr/expression.h"
+#include "store/message.h"
+
+using namespace layout;
+
+namespace {
+
+// DA DW DDB DFB DB ADR ADRL: one value per list element, none of them empty.
+void size_values(source_line& line, int width, std::string& message) {
+    auto elements = split_operand(line.operand, list_mode, &line);
+    if (!elements) {
+        message = str_printf("Impossible to decode Operand '%s' as element table", line.operand.c_str());
+        return;
+    }
+    // Values and commas must alternate, starting and ending with a value; a
+    // missing or blank value is an empty one.
+    int64_t values = 0;
+    bool want_value = true;
+    for (const std::string& element : *elements) {
+        bool comma = element == ",";
+        if (want_value == comma || (!comma && trim_element(element).empty())) {
+            message = str_printf("Empty Data in Operand '%s'", line.operand.c_str());
+            return;
+        }
+        if (!comma) ++values;
+        want_value = comma;
+    }
+    if (want_value) {
+        message = str_printf("Empty Data in Operand '%s'", line.operand.c_str());
+        return;
+    }
+    line.size = values * width;
+}
+
+// HEX: digit pairs, commas only between whole pairs.
+void size_hex(source_line& line, std::string& message) {
+    int64_t pairs = 0;
+    bool odd = false;
+    for (char c : line.operand) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            if (odd) ++pairs;
+            odd = !odd;
+        } else if (c != ',' || odd) {
+            message = str_printf("Wrong Hex Format Data in Operand '%s'", line.operand.c_str());
+            return;
+        }
+    }
+    if (odd) {
+        message = str_printf("Wrong Hex Format Data in Operand '%s'", line.operand.c_str());
+        return;
+    }
+    line.size = pairs;
+}
+
+// DS: "count" or "count,fill". Counts the walk must finish get a marker.
+void size_ds(source_line& line, omf_segment& segment, std::string& message) {
+    const char* operand = line.operand.c_str();
+    auto elements = split_operand(line.operand, list_mode, &line);
+    if (!elements) {
+        message = str_printf("Impossible to decode Operand '%s' as element table", operand);
+        return;
+    }
+    const tab_element& e = *elements;
+    bool shaped = (e.size() == 1 && e[0] != ",") || (e.size() == 3 && e[0] != "," && e[1] == "," && e[2] != ",");
+    if (!shaped) {
+        message = str_printf("Wrong DS Format Data in Operand '%s'", operand);
+        return;
+    }
+    std::string count(trim_element(e[0]));
+    if (count == "\\") {
+        line.size = ds_page_fill;
+        return;
+    }
+    expression_result result = evaluate_expression(count, &line, 1, segment);
+    if (result.message.empty()) {
+        if (result.value < 0) {
+            message = str_printf("Wrong DS Value in Operand '%s' : Negative value (%lld)", operand,
+                                 static_cast<long long>(result.value));
+            return;
+        }
+        line.size = result.value;
+    } else if (result.value == 0xFFFF) {
+        line.size = ds_deferred;
+    } else {
+        message = str_printf("Wrong DS Format Data in Operand '%s' (%s)", operand, result.message.c_str());
+    }
+}
+
+// ASC DCI INV FLS STR STRL.
+void size_string(source_line& line, data_directive directive, std::string& message) {
+    size_t count = 0;
+    message = scan_string_operand(line.operand, line.opcode, charset_of(directive), nullptr, count);
+    if (!message.empty()) return;
+    if (directive == data_directive::str && count > 255) {
+        message = str_printf("STR String is too long in Operand '%s'", line.operand.c_str());
+        return;
+    }
+    int64_t prefix = directive == data_directive::str ? 1 : directive == data_directive::strl ? 2 : 0;
+    line.size = static_cast<int64_t>(count) + prefix;
+}
+
+// REV: one quoted text, nothing around it.
+void size_rev(source_line& line, std::string& message) {
+    const std::string& n = line.operand;
+    if (n.size() < 2 || (n[0] != '\'' && n[0] != '"') || n.back() != n[0]) {
+        message = str_printf("Wrong Data String format in Operand '%s'", n.c_str());
+        return;
+    }
+    if (n.size() - 2 > string_data_limit) {
+        message = str_printf("String Data is longer than %zu bytes in Operand '%s'", string_data_limit, n.c_str());
+        return;
+    }
+    line.size = static_cast<int64_t>(n.size()) - 2;
+}
+
+// The object a sized line gets: `size` + 1 zero bytes. DS sizes are final
+// only after the address walk, which gives the line its object then.
+void allocate_object(source_line& line, data_directive directive) {
+    bool deferred = directive == data_directive::ds &&
+                    (line.size == ds_page_fill || line.size == ds_deferred || line.size > 0x10000);
+    try {
+        line.object.assign(deferred ? 1 : static_cast<size_t>(line.size) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to store Data line '%s  %s' (line %d, file '%s')",
+                               line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+    }
+}
+
+}  // namespace
+
+void data_size(source_line& line, omf_segment& segment, std::string& message) {
+    data_directive directive = find_data_directive(line.opcode);
+    int width = value_width(directive);
+    if (width > 0) return size_values(line, width, message);
+    switch (directive) {
+        case data_directive::hex: return size_hex(line, message);
+        case data_directive::ds: return size_ds(line, segment, message);
+        case data_directive::asc:
+        case data_directive::dci:
+        case data_directive::inv:
+        case data_directive::fls:
+        case data_directive::str:
+        case data_directive::strl: return size_string(line, directive, message);
+        case data_directive::rev: return size_rev(line, message);
+        case data_directive::chk: line.size = 1; return;
+        default:
+            raise_error(str_printf("Impossible to decode Data mode for instruction '%s  %s' (line %d, file '%s')",
+                                   line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+    }
+}
+
+void compute_data_sizes(omf_segment& segment) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!line->active) {
+            line->size = 0;
+            continue;
+        }
+        if (line->type != line_type::data) continue;
+        std::string message;
+        data_size(*line, segment, message);
+        if (!message.empty())
+            raise_error(str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
+                                   line->opcode.c_str(), line->operand.c_str(), line->line_number,
+                                   file_name_of(*line), message.c_str()));
+        allocate_object(*line, find_data_directive(line->opcode));
+    }
+}

@@ -1,0 +1,61 @@
+// Direct-page compaction between passes, and the final check that every
+// direct-page operand lies in page 0.
+#include <strings.h>
+
+#include <array>
+#include <ostream>
+
+#include "codegen/opcode_table.h"
+#include "codegen/widths.h"
+#include "store/message.h"
+#include "store/store.h"
+
+namespace {
+
+bool has_direct_page_form(const std::string& opcode) {
+    static constexpr std::array<const char*, 24> names{"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC",
+                                                       "EOR", "INC", "LDA", "LDX", "LDY", "LSR", "ORA", "ROL",
+                                                       "ROR", "SBC", "STA", "STX", "STY", "STZ", "TRB", "TSB"};
+    for (const char* name : names)
+        if (strcasecmp(opcode.c_str(), name) == 0) return true;
+    return false;
+}
+
+// An absolute operand written this pass below $100, whose value is final
+// (neither relocated nor external).
+bool can_compact(const source_line& line) {
+    return line.active && !line.in_dum && line.type == line_type::code && line.no_direct_page == 0 &&
+           line.direct_page == 0 && has_direct_page_form(line.opcode) && line.relocated == 0 &&
+           line.external_relocation == nullptr && line.size == 3 && is_absolute_with_direct_twin(line.address_mode) &&
+           line.operand_bytes[1] == 0 && line.operand_bytes[2] == 0;
+}
+
+source_line* first_line_of(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    return master ? master->first_line : nullptr;
+}
+
+}  // namespace
+
+int compact_direct_page(omf_segment& segment) {
+    int changed = 0;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (can_compact(*line)) {
+            line->direct_page = 1;
+            changed = 1;
+        }
+    return changed;
+}
+
+int check_direct_page(omf_segment& segment) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!line->active || line->type != line_type::code || !is_direct_page_form(line->address_mode)) continue;
+        if (line->operand_value == -1 || (line->operand_value & ~int64_t{0xFF}) == 0) continue;
+        console() << str_printf("      => [Bad Address Mode] Operand address '%s' (=0x%X) is located outside of the "
+                                "Direct Page (line %d, file '%s')\n",
+                                line->operand.c_str(), static_cast<unsigned>(line->operand_value), line->line_number,
+                                line->file ? line->file->name.c_str() : "");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include <ostream>
+
+#include "codegen/addresses.h"
+#include "codegen/line_walk.h"
+#include "store/message.h"
+#include "store/store.h"
+
+using namespace layout;
+
+namespace {
+
+int report(const char* format, const source_line& dum) {
+    console() << str_printf(format, dum.label.c_str(), dum.opcode.c_str(), dum.operand.c_str(), file_name_of(dum),
+                            dum.line_number);
+    return 1;
+}
+
+}  // namespace
+
+// Marks every active line of each DUM ... DEND block, both ends included.
+// Blocks do not nest.
+int check_dum_lines(omf_segment& segment) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!line->active || !is_directive(*line, "DUM")) continue;
+        source_line* dum = line;
+        if (dum->operand.empty()) return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum);
+        source_line* q = dum;
+        for (; q; q = q->next) {
+            if (!q->active) continue;
+            q->in_dum = 1;
+            if (q == dum) continue;
+            q->dum_line = dum;
+            if (is_directive(*q, "DEND")) break;
+            if (is_directive(*q, "DUM"))
+                return report("      => [Error] DUM line with DUM found before DEND : '%s  %s  %s' in file '%s' (line %d).\n",
+                              *dum);
+        }
+        if (!q) return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum);
+        line = q;
+    }
+    return 0;
+}

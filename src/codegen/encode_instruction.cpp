@@ -1,0 +1,162 @@
+// Operand bytes of one instruction: the evaluated operand cut into bytes,
+// branch displacements, block-move banks and the relocation records.
+#include <strings.h>
+
+#include "codegen/encode.h"
+#include "codegen/opcode_table.h"
+#include "expr/expression.h"
+#include "store/message.h"
+#include "store/store.h"
+
+namespace {
+
+bool strip_index(std::string& t, char letter) {
+    if (t.size() <= 2 || t[t.size() - 2] != ',') return false;
+    char c = t.back();
+    if (c != letter && c != letter - 'A' + 'a') return false;
+    t.resize(t.size() - 2);
+    return true;
+}
+
+bool strip_enclosing(std::string& t, char open, char close) {
+    if (t.size() <= 2 || t.front() != open || t.back() != close) return false;
+    t = t.substr(1, t.size() - 2);
+    return true;
+}
+
+// (e,S),Y and (e,X) both become e: index suffixes and brackets go, braces
+// stay because they belong to the expression.
+std::string reduce_operand(std::string t) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        changed |= strip_index(t, 'X');
+        changed |= strip_index(t, 'Y');
+        changed |= strip_index(t, 'S');
+        changed |= strip_enclosing(t, '(', ')');
+        changed |= strip_enclosing(t, '[', ']');
+    }
+    return t;
+}
+
+const char* file_name(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
+
+expression_result evaluate_or_raise(const std::string& text, source_line& line, int64_t field_size,
+                                    omf_segment& segment) {
+    expression_result result = evaluate_expression(text, &line, field_size, segment);
+    if (!result.message.empty())
+        raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
+                               text.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
+                               file_name(line), result.message.c_str()));
+    return result;
+}
+
+// The displacement of a branch whose next instruction starts `reach` bytes
+// after it (2 for the 8-bit branches, 3 for BRL and PER). A target out of
+// reach notes the first such message of the pass and gives 0.
+int64_t branch_displacement(const source_line& line, const expression_result& target, int reach, int& bad_jump) {
+    if (target.external_ref) return 0;
+    int64_t t = target.value & 0xFFFF;
+    int64_t next = (line.address & 0xFFFF) + reach;
+    int64_t modulus = reach == 2 ? 0x100 : 0x10000;
+    if (t < next) {
+        int64_t back = next - t;
+        if (back <= modulus / 2) return modulus - back;
+    } else if (t - next <= modulus / 2 - 1) {
+        return t - next;
+    }
+    if (bad_jump == 0) {
+        get_parameter().deferred_error =
+            str_printf("Bad Jump for instruction '%s  %s' (line %d, file '%s') : Too long", line.opcode.c_str(),
+                       line.operand.c_str(), line.line_number, file_name(line));
+        bad_jump = 1;
+    }
+    return 0;
+}
+
+// The records of a relocatable or external operand. For a block move the
+// first operand is the source, at the second operand byte.
+void make_relocations(source_line& line, const expression_result& first, const expression_result* destination) {
+    bool block = destination != nullptr;
+    int r1 = first.relocatable;
+    int r2 = block ? destination->relocatable : 0;
+    int mode = line.address_mode;
+    bool relative_8 = mode == mode_number(address_mode::relative_8);
+    line.relocated = 0;
+    line.relocation_text = "         ";
+    if (mode == mode_number(address_mode::relative_16)) return;
+    if (!(((r1 || r2) && !relative_8) || first.external_ref)) return;
+
+    line.relocated = 1;
+    bool moved = line.org_active == 1 && line.address != line.object_address;
+    int64_t base = moved ? line.object_address : line.address;
+    if (r1) {
+        auto offset = static_cast<uint16_t>(base + 1 + (block ? 1 : 0));
+        relocate_address* record =
+            add_relocation(first.byte_count, first.shift, offset, first.value16, first.external_ref);
+        record->pc_relative = relative_8 && first.external_ref ? 1 : 0;
+        record->line = record->pc_relative ? &line : nullptr;
+        record->line_bytes = &line.operand_bytes[block ? 1 : 0];
+        if (first.external_ref) line.external_relocation = record;
+    }
+    if (r2) {
+        relocate_address* record = add_relocation(destination->byte_count, destination->shift,
+                                                  static_cast<uint16_t>(base + 1), destination->value16,
+                                                  destination->external_ref);
+        record->line_bytes = &line.operand_bytes[0];
+    }
+    line.relocation_text = relocation_text(r1 == 0 && r2 == 1 ? *destination : first);
+}
+
+bool is_block_move(const std::string& opcode) {
+    return strcasecmp(opcode.c_str(), "MVN") == 0 || strcasecmp(opcode.c_str(), "MVP") == 0;
+}
+
+}  // namespace
+
+// A value names its bank by its bits 16-23, or by itself when it is a plain
+// byte; a 16-bit address in bank 0 names bank 0.
+uint16_t block_move_banks(int64_t source, int64_t destination) {
+    auto bank = [](int64_t v) -> uint16_t {
+        if ((v >> 16) & 0xFF) return static_cast<uint16_t>((v >> 16) & 0xFF);
+        if (((v >> 8) & 0xFF) == 0) return static_cast<uint16_t>(v & 0xFF);
+        return 0;
+    };
+    return static_cast<uint16_t>(bank(source) * 256 + bank(destination));
+}
+
+void encode_instruction(source_line& line, omf_segment& segment, int& bad_jump) {
+    if (line.size <= 1) return;
+    std::string reduced = reduce_operand(line.operand);
+    int64_t n = line.size - 1;
+
+    expression_result first;
+    expression_result destination;
+    bool block = false;
+    int64_t value = 0;
+    size_t comma = reduced.find(',');
+    if (is_block_move(line.opcode) && comma != std::string::npos) {
+        block = true;
+        first = evaluate_or_raise(reduced.substr(0, comma), line, 1, segment);
+        destination = evaluate_or_raise(reduced.substr(comma + 1), line, 1, segment);
+        value = block_move_banks(first.value, destination.value);
+    } else {
+        first = evaluate_or_raise(reduced, line, n, segment);
+        value = first.value;
+        // A value outside bank 0 is never compacted to the direct page.
+        if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) line.no_direct_page = 1;
+    }
+
+    if (line.address_mode == mode_number(address_mode::relative_8))
+        value = branch_displacement(line, first, 2, bad_jump);
+    else if (line.address_mode == mode_number(address_mode::relative_16))
+        value = branch_displacement(line, first, 3, bad_jump);
+
+    line.operand_value = value;
+    line.operand_bytes = {};
+    line.operand_bytes[0] = static_cast<uint8_t>(value & 0xFF);
+    if (n > 1) line.operand_bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
+    line.full_value = first.value24;
+    line.external_relocation = nullptr;
+    make_relocations(line, first, block ? &destination : nullptr);
+}

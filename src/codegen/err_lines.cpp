@@ -1,0 +1,34 @@
+#include <ostream>
+#include <strings.h>
+
+#include "codegen/addresses.h"
+#include "codegen/line_walk.h"
+#include "expr/expression.h"
+#include "store/message.h"
+#include "store/store.h"
+
+using namespace layout;
+
+// Every ERR expression must be 0 once the addresses are final. ERR lines were
+// Code lines of size 0 during the passes; from here on they are Directives.
+int check_err_lines(omf_segment& segment) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!line->active || line->type != line_type::code || strcasecmp(line->opcode.c_str(), "ERR") != 0) continue;
+        line->type = line_type::directive;
+        if (line->operand.empty()) continue;
+        expression_result result = evaluate_expression(line->operand, line, 4, segment);
+        if (!result.message.empty()) {
+            console() << str_printf("      => [Error] Impossible to evaluate ERR expression '%s' (line %d, file '%s') : %s\n",
+                                    line->operand.c_str(), line->line_number, file_name_of(*line),
+                                    result.message.c_str());
+            return 1;
+        }
+        if (result.value != 0) {
+            console() << str_printf("      => [Error] The evaluation of ERR expression '%s' is '0x%llX' (line %d, file '%s')\n",
+                                    line->operand.c_str(), static_cast<unsigned long long>(result.value),
+                                    line->line_number, file_name_of(*line));
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "output/output_file.h"
+
+#include <cstdio>
+
+std::string native_path(const std::string& path) {
+    std::string native = path;
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    return native;
+}
+
+std::string_view file_part(std::string_view path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// The stream is unbuffered so that the count fwrite returns is what the
+// system accepted: a full disk shows as a short count, not as a lost flush.
+int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text) {
+    std::FILE* file = std::fopen(native_path(path).c_str(), as_text ? "w" : "wb");
+    if (!file) return -1;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return static_cast<int64_t>(written);
+}

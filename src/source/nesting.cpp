@@ -1,0 +1,83 @@
+#include <ostream>
+
+#include "expr/expression.h"
+#include "source/classify_steps.h"
+#include "store/message.h"
+#include "store/store.h"
+
+namespace {
+
+const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
+
+void report_unmatched(const char* directive, const source_line& line) {
+    console() << str_printf(
+        "      => [Error] %s directive found in source file '%s' at line %d doesn't match with a previous (missing) "
+        "DO or IF.\n",
+        directive, file_name_of(line), line.line_number);
+}
+
+void switch_off(source_line* from, const source_line* to) {
+    for (source_line* line = from; line && line != to; line = line->next) line->active = 0;
+}
+
+}  // namespace
+
+// A DO or IF line, its ELSE and its FIN get the same cond_level.
+int check_conditional_nesting(source_line* first) {
+    int depth = 0;
+    const source_line* last = nullptr;
+    for (source_line* line = first; line; line = line->next) {
+        last = line;
+        if (is_directive_line(*line, "DO") || is_directive_line(*line, "IF")) {
+            line->cond_level = ++depth;
+        } else if (is_directive_line(*line, "ELSE")) {
+            line->cond_level = depth;
+            if (depth == 0) {
+                report_unmatched("ELSE", *line);
+                return 1;
+            }
+        } else if (is_directive_line(*line, "FIN")) {
+            line->cond_level = depth--;
+            if (depth < 0) {
+                report_unmatched("FIN", *line);
+                return 1;
+            }
+        } else {
+            line->cond_level = depth;
+        }
+    }
+    if (depth > 0) {
+        console() << str_printf(
+            "      => [Error] Missing FIN directive in source file '%s' (due to previous usage of a DO or IF "
+            "directive).\n",
+            last ? file_name_of(*last) : "");
+        return 1;
+    }
+    return 0;
+}
+
+// Blocks of DO lines nested in another DO block are left to conditional
+// assembly: the walk goes on after each DO's FIN.
+void evaluate_early_conditions(source_line* first, omf_segment& segment) {
+    for (source_line* line = first; line;) {
+        if (!is_directive_line(*line, "DO")) {
+            line = line->next;
+            continue;
+        }
+        source_line* else_line = nullptr;
+        source_line* fin = nullptr;
+        for (source_line* other = line->next; other && !fin; other = other->next) {
+            if (other->cond_level != line->cond_level) continue;
+            if (is_directive_line(*other, "FIN"))
+                fin = other;
+            else if (!else_line && is_directive_line(*other, "ELSE"))
+                else_line = other;
+        }
+        early_result result = evaluate_early(line, segment);
+        if (result.outcome == 0)
+            switch_off(line->next, else_line ? else_line : fin);
+        else if (result.outcome == 1 && else_line)
+            switch_off(else_line->next, fin);
+        line = fin ? fin->next : nullptr;
+    }
+}

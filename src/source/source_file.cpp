@@ -1,0 +1,108 @@
+#include "source/source_file.h"
+
+#include <cctype>
+#include <limits>
+#include <strings.h>
+
+#include "source/text_file.h"
+#include "store/message.h"
+
+namespace {
+
+// A label anonid_N written in a source keeps later generated names clear of N.
+void reserve_written_anonid(const std::string& label) {
+    constexpr size_t prefix = 7;
+    if (label.size() <= prefix || strncasecmp(label.c_str(), "anonid_", prefix) != 0) return;
+    int64_t number = 0;
+    for (size_t i = prefix; i < label.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(label[i]))) return;
+        int digit = label[i] - '0';
+        // A number too large for the counter can never be generated.
+        if (number > (std::numeric_limits<int64_t>::max() - 1 - digit) / 10) return;
+        number = number * 10 + digit;
+    }
+    reserve_anonid(number + 1);
+}
+
+// The file's text becomes one line per LF, each ended by a NUL in place.
+void cut_into_lines(source_file& file) {
+    file.line_starts.clear();
+    file.line_starts.push_back(0);
+    for (size_t i = 0; i < file.text.size(); ++i)
+        if (file.text[i] == '\n') {
+            file.text[i] = '\0';
+            file.line_starts.push_back(i + 1);
+        }
+}
+
+void append_line(source_file& file, source_line* line) {
+    if (file.last_line)
+        file.last_line->next = line;
+    else
+        file.first_line = line;
+    file.last_line = line;
+}
+
+std::string hex_lines_of(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3 + bytes.size() / 16 * 7 + 8);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 16 == 0) {
+            if (i > 0) text += '\n';
+            text += " HEX  ";
+        }
+        unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+        if (i % 16 != 15 && i + 1 != bytes.size()) text += ',';
+    }
+    text += '\n';
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<source_file> load_source_text(std::string text, const std::string& path, const std::string& name,
+                                              int number, bool stop_at_end) {
+    auto file = std::make_unique<source_file>();
+    file->path = path;
+    file->name = name;
+    file->number = number;
+    file->text = std::move(text);
+    cut_into_lines(*file);
+    const int count = static_cast<int>(file->line_starts.size());
+    file->line_count = count;
+    for (int position = 0; position < count; ++position) {
+        size_t start = file->line_starts[position];
+        size_t end = position + 1 < count ? file->line_starts[position + 1] - 1 : file->text.size();
+        std::string_view raw(file->text.data() + start, end - start);
+        if (raw.size() > max_line_length)
+            raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
+                                   name.c_str(), max_line_length));
+        source_line* line = build_source_line(*file, position, raw);
+        if (!line) raise_error(str_printf("Impossible to build source line %d", position));
+        if (stop_at_end && strcasecmp(line->opcode.c_str(), "END") == 0) {
+            file->line_count = position + 1;
+            file->owned_lines.pop_back();
+            break;
+        }
+        reserve_written_anonid(line->label);
+        append_line(*file, line);
+    }
+    return file;
+}
+
+// A file without any text (empty, or cut to nothing by a NUL or 0x1A at its
+// start) cannot be loaded.
+std::unique_ptr<source_file> load_source_file(const std::string& path, const std::string& name, int number) {
+    std::string text;
+    if (!read_text_file(path, text) || text.empty()) return nullptr;
+    return load_source_text(std::move(text), path, name, number, true);
+}
+
+std::unique_ptr<source_file> load_binary_file(const std::string& path, const std::string& name, int number) {
+    std::string bytes;
+    if (!read_file_bytes(path, bytes)) return nullptr;
+    return load_source_text(hex_lines_of(bytes), path, name, number, false);
+}

@@ -1,0 +1,99 @@
+#include <new>
+
+#include "source/source_file.h"
+#include "store/store.h"
+
+source_line* make_source_line(source_file& owner) {
+    owner.owned_lines.push_back(std::make_unique<source_line>());
+    source_line* line = owner.owned_lines.back().get();
+    line->file = &owner;
+    return line;
+}
+
+// A full-line comment keeps its text in `text` only; its comment field stays
+// empty.
+source_line* build_source_line(source_file& file, int position, std::string_view raw) {
+    source_line* line = nullptr;
+    try {
+        line = make_source_line(file);
+        line->line_number = position + 1;
+        line->text = std::string(raw);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    std::string trimmed = trim_blanks(raw);
+    if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '*') {
+        line_fields fields = split_line(raw, line_place{file.name, line->line_number});
+        line->label = std::move(fields.label);
+        line->opcode = std::move(fields.opcode);
+        line->operand = std::move(fields.operand);
+        line->comment = std::move(fields.comment);
+    } else {
+        line->type = trimmed.empty() ? line_type::empty : line_type::comment;
+    }
+    return line;
+}
+
+// Lines are copied only during classification, before any line has an
+// address or object bytes.
+source_line* copy_source_line(const source_line& line) {
+    if (!line.file) return nullptr;
+    try {
+        source_line* copy = make_source_line(*line.file);
+        *copy = line;
+        copy->cond_level = 0;
+        copy->from_local_label = 0;
+        copy->org_active = 0;
+        copy->object_bank = 0;
+        copy->object_address = 0;
+        copy->external_relocation = nullptr;
+        copy->next = nullptr;
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+source_line* new_source_line(const std::string& label, const source_line& t) {
+    if (!t.file) return nullptr;
+    try {
+        source_line* line = make_source_line(*t.file);
+        line->type = line_type::empty;
+        line->label = label;
+        line->index = t.index;
+        line->line_number = t.line_number;
+        line->in_macro_definition = t.in_macro_definition;
+        line->from_source = t.from_source;
+        line->active = t.active;
+        line->no_direct_page = t.no_direct_page;
+        line->direct_page = t.direct_page;
+        line->hide_label = t.hide_label;
+        line->in_dum = t.in_dum;
+        line->dum_line = t.dum_line;
+        line->cond_depth = t.cond_depth;
+        line->m_flag = t.m_flag;
+        line->x_flag = t.x_flag;
+        line->bank = t.bank;
+        line->address = t.address;
+        line->operand_value = t.operand_value;
+        line->full_value = t.full_value;
+        line->address_mode = t.address_mode;
+        line->relocated = t.relocated;
+        line->relocation_text = t.relocation_text;
+        line->size = 0;
+        return line;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void insert_lines_after(source_line& line, source_line& inserted, source_line& last) {
+    last.next = line.next;
+    line.next = &inserted;
+}
+
+std::string new_anonid() { return "anonid_" + std::to_string(anonid_counter()++); }
+
+void reserve_anonid(int64_t number) {
+    if (anonid_counter() < number) anonid_counter() = number;
+}

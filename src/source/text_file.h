@@ -1,0 +1,15 @@
+// Reading the files a user names: whole files at once, in text mode or as
+// plain bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The contents of a regular file, found with find_file; false when there is
+// no such file or it cannot be read.
+bool read_file_bytes(const std::string& path, std::string& bytes);
+// Text-mode translation: each CR LF becomes LF, a byte 0x1A ends the text,
+// and a NUL ends the usable text.
+std::string text_mode(std::string_view bytes);
+// read_file_bytes followed by text_mode.
+bool read_text_file(const std::string& path, std::string& text);

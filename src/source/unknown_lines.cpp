@@ -1,0 +1,18 @@
+#include <ostream>
+
+#include "source/classify.h"
+#include "store/message.h"
+#include "store/store.h"
+
+int check_unknown_lines(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    int count = 0;
+    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+        if (!line->active || line->type != line_type::unknown) continue;
+        console() << str_printf("      => [Error] Unkown line : '%s  %s  %s' in file '%s' (line %d).\n",
+                                line->label.c_str(), line->opcode.c_str(), line->operand.c_str(),
+                                line->file ? line->file->name.c_str() : "", line->line_number);
+        ++count;
+    }
+    return count;
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/run_main.h"
+#include "store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::tm at(int hour, int minute) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 7;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = 3;
+    return t;
+}
+
+TEST(date_texts, twelve_hour_rule) {
+    struct {
+        int hour;
+        const char* text3;
+        const char* text4;
+    } cases[] = {
+        {12, "07-MAR-26  12:05:03 AM", "03/07/26  12:05:03 AM"},
+        {0, "07-MAR-26   0:05:03 AM", "03/07/26   0:05:03 AM"},
+        {13, "07-MAR-26   1:05:03 PM", "03/07/26   1:05:03 PM"},
+        {23, "07-MAR-26  11:05:03 PM", "03/07/26  11:05:03 PM"},
+    };
+    for (const auto& c : cases) {
+        auto texts = make_date_texts(at(c.hour, 5));
+        EXPECT_EQ("07-MAR-26", texts[0]);
+        EXPECT_EQ("03/07/26", texts[1]);
+        EXPECT_EQ(c.text3, texts[2]) << "hour " << c.hour;
+        EXPECT_EQ(c.text4, texts[3]) << "hour " << c.hour;
+    }
+}
+
+struct run_result {
+    int exit_code;
+    std::string out;
+};
+
+run_result run(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::tm t = at(10, 0);
+    args.insert(args.begin(), "prog/asm816");
+    int code = run_main(args, out, &t);
+    return {code, out.str()};
+}
+
+const char* banner = "prog/asm816 v 2.0, 65816 cross-assembler and linker by the asm816 developers\n";
+
+TEST(command_line, usage_without_source_or_with_three_paths) {
+    const std::string usage = "  Usage : prog/asm816 [-V] <source_file_path> [<macro_folder_path>]\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"-V"}, {"-q", "-Q"}, {"a", "b", "c"}, {"a", "b", "c", "-V"}}) {
+        run_result r = run(args);
+        EXPECT_EQ(1, r.exit_code);
+        EXPECT_EQ(std::string(banner) + usage, r.out);
+    }
+}
+
+TEST(command_line, missing_source_is_an_error_line) {
+    run_result r = run({"-Q", "no/such/file.s"});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ(std::string(banner) + "      => [Error] Impossible to load Master Source file 'no/such/file.s'.\n", r.out);
+}
+
+class run_in_folder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("asm816_app_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "src");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(run_in_folder, stale_error_listing_is_removed) {
+    std::ofstream(root / "src" / "error_output.txt") << "old";
+    std::ofstream(root / "src" / "prog.s") << " RTS\n";
+    run({"-Q", (root / "src" / "prog.s").string()});
+    EXPECT_FALSE(fs::exists(root / "src" / "error_output.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "source/source_file.h"
+#include "store/message.h"
+
+namespace {
+
+std::string kinds_of(const std::vector<line_token>& tokens) {
+    std::string kinds;
+    for (const auto& t : tokens) kinds += t.kind == 1 ? 'w' : 'b';
+    return kinds;
+}
+
+TEST(tokenize_line, words_blanks_quotes_and_comments) {
+    struct {
+        const char* raw;
+        const char* kinds;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"", "", {}},
+        {"* all comment", "w", {"* all comment"}},
+        {"; all comment", "w", {"; all comment"}},
+        {"START LDA #$12 ;load", "wbwbwbw", {"START", " ", "LDA", " ", "#$12", " ", ";load"}},
+        {"\t RTS", "bw", {"\t ", "RTS"}},
+        {" LDA#1;X", "bw", {" ", "LDA#1;X"}},
+        {" ASC 'A B;C'", "bwbw", {" ", "ASC", " ", "'A B;C'"}},
+        {" ASC x\"a b\"y z", "bwbwbw", {" ", "ASC", " ", "x\"a b\"y", " ", "z"}},
+        {" DB 'A B", "bwbwbw", {" ", "DB", " ", "'A", " ", "B"}},
+        {" ASC \"it's\" ;c 'q", "bwbwbw", {" ", "ASC", " ", "\"it's\"", " ", ";c 'q"}},
+        {"L  ; a  b ", "wbw", {"L", "  ", "; a  b "}},
+        {"L ", "wb", {"L", " "}},
+    };
+    for (const auto& c : cases) {
+        auto tokens = tokenize_line(c.raw);
+        EXPECT_EQ(c.kinds, kinds_of(tokens)) << c.raw;
+        std::vector<std::string> texts;
+        for (const auto& t : tokens) texts.push_back(t.text);
+        EXPECT_EQ(c.texts, texts) << c.raw;
+    }
+}
+
+TEST(split_line, fields) {
+    struct {
+        const char* raw;
+        const char* label;
+        const char* opcode;
+        const char* operand;
+        const char* comment;
+    } cases[] = {
+        {"START LDA #$12 ;load", "START", "LDA", "#$12", ";load"},
+        {" RTS", "", "RTS", "", ""},
+        {"LOOP", "LOOP", "", "", ""},
+        {"LOOP  \t ", "LOOP", "", "", ""},
+        {"MSG ASC 'A B'", "MSG", "ASC", "'A B'", ""},
+        {" ASC 'a;b' ;real", "", "ASC", "'a;b'", ";real"},
+        {"\t\tLDA\t\t#1\t\t; note", "", "LDA", "#1", "; note"},
+        {" LDA #1   two  words", "", "LDA", "#1 two words", ""},
+        {" LDA#1;X", "", "LDA#1;X", "", ""},
+        {"* star comment", "", "", "", "* star comment"},
+        {"   ;note", "", "", "", ";note"},
+        {"   ", "", "", "", ""},
+        {"", "", "", "", ""},
+        {"L  ;c", "L", "", "", ";c"},
+        {" DB 'x", "", "DB", "'x", ""},
+        {"A B C D", "A", "B", "C D", ""},
+        {" \t X Y", "", "X", "Y", ""},
+        {" 'a b' c", "", "'a b'", "c", ""},
+    };
+    for (const auto& c : cases) {
+        line_fields f = split_line(c.raw);
+        EXPECT_EQ(c.label, f.label) << c.raw;
+        EXPECT_EQ(c.opcode, f.opcode) << c.raw;
+        EXPECT_EQ(c.operand, f.operand) << c.raw;
+        EXPECT_EQ(c.comment, f.comment) << c.raw;
+    }
+}
+
+TEST(trim_blanks, blanks_but_not_cr) {
+    EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
+    EXPECT_EQ("a\r", trim_blanks("a\r"));
+    EXPECT_EQ("\ra", trim_blanks("\ra"));
+    EXPECT_EQ("x", trim_blanks(std::string_view("x\0\0", 3)));
+    EXPECT_EQ("", trim_blanks(" \t "));
+}
+
+TEST(split_line, word_length_limit) {
+    std::string word(max_token_length, 'A');
+    EXPECT_EQ(word, split_line(" LDA " + word).operand);
+    std::string quoted = "'" + std::string(max_token_length - 2, ' ') + "'";
+    EXPECT_EQ(quoted, split_line(" ASC " + quoted).operand);
+    // A long comment is not a word.
+    std::string comment = ";" + std::string(5000, 'c');
+    EXPECT_EQ(comment, split_line(" RTS " + comment).comment);
+
+    try {
+        split_line(" LDA " + word + "B", line_place{"prog.s", 12});
+        FAIL() << "no error for a long word";
+    } catch (const assembly_error& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("prog.s' (line 12)")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("1023")) << e.what();
+    }
+    EXPECT_THROW(split_line(" ASC '" + std::string(max_token_length, ' ') + "'"), assembly_error);
+}
+
+TEST(split_line, line_length_limit) {
+    std::string longest = " DS 1 ;" + std::string(max_line_length - 7, 'c');
+    ASSERT_EQ(max_line_length, longest.size());
+    EXPECT_EQ("DS", split_line(longest).opcode);
+    EXPECT_THROW(split_line(longest + "c"), assembly_error);
+}
+
+}  // namespace
