@@ -19,7 +19,7 @@ constexpr int unvisited_depth = -1;
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
 bool is_conditional(const source_line& line, const char* opcode) {
-    return line.type == line_type::directive && opcode_is(line, opcode);
+    return line.type == line_type::directive && opcode_equals(line, opcode);
 }
 
 bool takes_part(const source_line& line) { return line.active && !line.in_macro_definition; }
@@ -51,7 +51,7 @@ void assign_depths(omf_segment& segment) {
 }
 
 bool evaluate_condition(source_line& line, omf_segment& segment) {
-    const bool is_do = opcode_is(line, "DO");
+    const bool is_do = opcode_equals(line, "DO");
     if (!is_do && strncasecmp(line.operand.c_str(), "MX", 2) != 0)
         return line.operand.size() >= 3 && line.operand[0] == line.operand[2];
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);

@@ -29,7 +29,7 @@ void splice_after(source_line& at, source_line* first, source_line* last) {
     at.next = first;
 }
 
-bool opcode_is(const source_line& line, const char* opcode) {
+bool opcode_equals(const source_line& line, const char* opcode) {
     return strcasecmp(line.opcode.c_str(), opcode) == 0;
 }
 

@@ -18,6 +18,7 @@ constexpr int max_macro_nesting = 100;
 // date by the stage as it adds lines.
 struct line_budget {
     int64_t lines = 0;
+    int64_t limit = max_segment_lines;
 };
 
 int64_t count_segment_lines(omf_segment& segment);
@@ -25,7 +26,7 @@ source_line* first_segment_line(omf_segment& segment);
 source_line* last_of_chain(source_line* first);
 // Links first..last in after `at`.
 void splice_after(source_line& at, source_line* first, source_line* last);
-bool opcode_is(const source_line& line, const char* opcode);
+bool opcode_equals(const source_line& line, const char* opcode);
 // Gives every global label of the lines first..last (inclusive) a fresh
 // generated name and follows it in their operands; local (":") and variable
 // ("]") labels keep their names.

@@ -36,9 +36,9 @@ const char* file_name_of(const source_line& line) { return line.file ? line.file
 void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
     if (!budget) return;
     budget->lines += added;
-    if (budget->lines <= max_segment_lines) return;
+    if (budget->lines <= budget->limit) return;
     raise_error(str_printf("Expansion of Lup at line %d from file '%s' makes the segment exceed %lld lines",
-                           lup.line_number, file_name_of(lup), static_cast<long long>(max_segment_lines)));
+                           lup.line_number, file_name_of(lup), static_cast<long long>(budget->limit)));
 }
 
 // The display form comes from the operand of the variable's first assignment.
@@ -142,14 +142,14 @@ source_line& find_lup_end(source_line& lup) {
     for (source_line* line = lup.next; line; line = line->next) {
         if (!line->active || line->type != line_type::directive) continue;
         if (line->opcode == "--^") return *line;
-        if (opcode_is(*line, "LUP")) break;
+        if (opcode_equals(*line, "LUP")) break;
     }
     raise_error(str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number,
                            file_name_of(lup)));
 }
 
 bool starts_block(const source_line& line) {
-    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_is(line, "LUP");
+    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_equals(line, "LUP");
 }
 
 bool is_copied(line_type type) {
@@ -281,8 +281,8 @@ source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment
 // Variables outside blocks are assigned as the walk meets them, so a block
 // sees the values its preceding lines gave. Copies are spliced after "--^"
 // and not walked again.
-void expand_lups(omf_segment& segment) {
-    line_budget budget{count_segment_lines(segment)};
+void expand_lups(omf_segment& segment, int64_t line_limit) {
+    line_budget budget{count_segment_lines(segment), line_limit};
     for (source_line* line = first_segment_line(segment); line; line = line->next) {
         if (!line->active) continue;
         if (line->type == line_type::variable) {

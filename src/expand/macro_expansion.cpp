@@ -38,7 +38,7 @@ const std::string& file_name_of(const source_line& line) {
 // for PMC and ">>>", what follows the first of " (,-./" (the macro's name
 // comes before it).
 std::string parameter_text(const source_line& call) {
-    if (!opcode_is(call, "PMC") && call.opcode != ">>>") return call.operand;
+    if (!opcode_equals(call, "PMC") && call.opcode != ">>>") return call.operand;
     const size_t cut = call.operand.find_first_of(" (,-./");
     return cut == std::string::npos ? std::string() : call.operand.substr(cut + 1);
 }
@@ -82,10 +82,10 @@ std::string line_text(const source_line& line) {
 
 void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
     context.budget.lines += added;
-    if (context.budget.lines <= max_segment_lines) return;
+    if (context.budget.lines <= context.budget.limit) return;
     raise_error(str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
                            call.macro->name.c_str(), call.line_number, file_name_of(call).c_str(),
-                           static_cast<long long>(max_segment_lines)));
+                           static_cast<long long>(context.budget.limit)));
 }
 
 line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {
@@ -189,8 +189,8 @@ source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_proj
 
 // Each call keeps its place (it makes no code) and is followed by its
 // expansion; the walk resumes after the expansion, already complete.
-int expand_macros(omf_segment& segment, omf_project* project) {
-    expansion_context context{segment, project, {count_segment_lines(segment)}};
+int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit) {
+    expansion_context context{segment, project, {count_segment_lines(segment), line_limit}};
     for (source_line* line = first_segment_line(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::macro || !line->macro) continue;
         std::optional<line_chain> chain = expand_call(*line, context, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "expand/expansion.h"
 #include "store/records.h"
 
 // Parameters of one call: [0] is the decimal count, [1] to [8] the texts.
@@ -16,7 +17,9 @@ void load_macro_file(const std::string& macro_folder, const std::string& file_na
                      omf_segment& segment);
 void collect_source_macros(omf_segment& segment);
 void warn_duplicate_macros(omf_segment& segment);
-int expand_macros(omf_segment& segment, omf_project* project);
+// Returns 1 when an expansion reported errors. Raises when calls nest too
+// deep or the segment would grow beyond `line_limit` lines.
+int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit = max_segment_lines);
 // The lines of one call, nested calls already expanded and spliced in; none
 // when classification of the expansion reported errors.
 source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_project* project);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source/classify.h"
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -45,6 +46,7 @@ protected:
         file->number = 1;
         master = file.get();
         set_source_files(segment, std::move(file));
+        build_vocabulary(segment);
     }
     void TearDown() override { set_console(nullptr); }
 

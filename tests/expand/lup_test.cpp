@@ -66,7 +66,8 @@ TEST_F(lup_test, a_block_without_iterations_keeps_only_its_labels) {
                                   {"", "DEX", "", line_type::code},
                                   {"STOP", "--^", "", line_type::directive}});
     source_line* result = expand_lup(*lup, *master->last_line, segment);
-    EXPECT_EQ(2u, texts(result).size());
+    EXPECT_EQ((std::vector<std::string>{"START||", "STOP||"}), texts(result));
+    EXPECT_EQ(line_type::empty, result->type);
     source_line* bare = add_lines({{"", "LUP", "", line_type::directive}, {"", "--^", "", line_type::directive}});
     EXPECT_EQ(nullptr, expand_lup(*bare, *master->last_line, segment));
 }

@@ -130,7 +130,11 @@ TEST_F(macro_test, parameters_fill_the_body_lines) {
 }
 
 TEST_F(macro_test, global_labels_get_a_new_name_per_call_local_and_variable_ones_stay) {
-    macro* body = add_macro("WAIT", {{"LOOP", "DEX", "", ""}, {":L", "DEY", "", ""}, {"]V", "=", "1", ""}});
+    macro* body = add_macro("WAIT", {{"LOOP", "DEX", "", ""},
+                                     {":L", "DEY", "", ""},
+                                     {"]V", "=", "1", ""},
+                                     {"", "BNE", "LOOP", ""},
+                                     {"", "BRA", "LOOP2", ""}});
     source_line* first = expand_macro_call(*add_call(body, "WAIT", ""), segment, nullptr);
     source_line* second = expand_macro_call(*add_call(body, "WAIT", ""), segment, nullptr);
     ASSERT_NE(nullptr, first);
@@ -139,6 +143,56 @@ TEST_F(macro_test, global_labels_get_a_new_name_per_call_local_and_variable_ones
     EXPECT_NE(first->label, second->label);
     EXPECT_EQ(":L", first->next->label);
     EXPECT_EQ("]V", first->next->next->label);
+    EXPECT_EQ(first->label, first->next->next->next->operand);
+    EXPECT_EQ(second->label, second->next->next->next->operand);
+    EXPECT_EQ("LOOP2", last_of_chain(first)->operand);
+}
+
+TEST_F(macro_test, nested_calls_expand_in_place) {
+    macro* inner = add_macro("INNER", {{"", "INX", "]1", ""}});
+    macro* outer = add_macro("OUTER", {{"", "INNER", "]1", ""}, {"", "PMC", "INNER,]2", ""}, {"", "RTS", "", ""}});
+    (void)inner;
+    source_line* expansion = expand_macro_call(*add_call(outer, "OUTER", "A;B"), segment, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"|INNER|A", "|INX|A", "|PMC|INNER,B", "|INX|B", "|RTS|"}), texts(expansion));
+    EXPECT_EQ(line_type::macro, expansion->type);
+    EXPECT_EQ(line_type::code, expansion->next->type);
+}
+
+TEST_F(macro_test, a_macro_calling_itself_stops_at_the_nesting_limit) {
+    macro* ping = add_macro("PING", {{"", "PONG", "", ""}});
+    add_macro("PONG", {{"", "NOP", "", ""}, {"", "PING", "", ""}});
+    add_lines({{"", "NOP", "", line_type::code}});
+    add_call(ping, "PING", "");
+    EXPECT_EQ("Macro 'PING' nested more than 100 levels deep: a Macro calling itself? (line 2 from file 'prog.s')",
+              raised_message([&] { expand_macros(segment, nullptr); }));
+}
+
+TEST_F(macro_test, expansion_beyond_the_line_limit_is_refused) {
+    add_macro("TEN", {{"", "NOP", "", ""}, {"", "NOP", "", ""}, {"", "NOP", "", ""}, {"", "NOP", "", ""},
+                      {"", "NOP", "", ""}, {"", "NOP", "", ""}, {"", "NOP", "", ""}, {"", "NOP", "", ""},
+                      {"", "NOP", "", ""}, {"", "NOP", "", ""}});
+    macro* hundred = add_macro("HUNDRED", {{"", "TEN", "", ""}, {"", "TEN", "", ""}, {"", "TEN", "", ""},
+                                           {"", "TEN", "", ""}, {"", "TEN", "", ""}, {"", "TEN", "", ""},
+                                           {"", "TEN", "", ""}, {"", "TEN", "", ""}, {"", "TEN", "", ""},
+                                           {"", "TEN", "", ""}});
+    add_call(hundred, "HUNDRED", "");
+    add_call(hundred, "HUNDRED", "");
+    EXPECT_EQ(0, expand_macros(segment, nullptr, 300));
+    SetUp();
+    add_call(hundred, "HUNDRED", "");
+    add_call(hundred, "HUNDRED", "");
+    add_call(hundred, "HUNDRED", "");
+    EXPECT_EQ("Expansion of Macro 'TEN' at line 3 from file 'prog.s' makes the segment exceed 300 lines",
+              raised_message([&] { expand_macros(segment, nullptr, 300); }));
+}
+
+TEST_F(macro_test, unknown_lines_of_an_expansion_fail_the_call) {
+    macro* body = add_macro("BAD", {{"", "NOSUCH", "1", ""}});
+    add_call(body, "BAD", "");
+    EXPECT_EQ(1, expand_macros(segment, nullptr));
+    EXPECT_EQ("      => [Error] Unknown Macro line ' NOSUCH 1' from Macro file 'LIB.Macs.s' (line 1), inserted in "
+              "source file 'prog.s' (line 1).\n",
+              out.str());
 }
 
 TEST_F(macro_test, oversized_calls_are_refused) {
