@@ -10,6 +10,7 @@
 #include "link/project.h"
 #include "output/binary_file.h"
 #include "output/listing.h"
+#include "output/output_file.h"
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -58,7 +59,7 @@ int run_single_source(const std::string& source_path, const std::string& macro_f
     if (get_verbosity() == 1) {
         param.listing_file_name = param.output_folder + segment.output_name + "_Output.txt";
         console() << "  + Create Output Text file...\n";
-        write_listing(param.listing_file_name, segment);
+        if (write_listing(param.listing_file_name, segment) != 0) write_failed = 1;
     }
     release_project();
     return write_failed != 0 ? 1 : 0;
@@ -69,7 +70,7 @@ int run_single_source(const std::string& source_path, const std::string& macro_f
 int run_master_source(const std::string& source_path, const std::string& macro_folder) {
     std::string display_name = display_name_of(source_path);
     std::string error_listing = get_parameter().output_folder + "error_output.txt";
-    std::remove(error_listing.c_str());
+    std::remove(native_path(error_listing).c_str());
 
     omf_segment* temporary = hold_temporary_segment(new_segment());
     set_current_segment(temporary);

@@ -90,6 +90,12 @@ TEST_F(run_in_folder, stale_error_listing_is_removed) {
     std::ofstream(root / "src" / "prog.s") << " RTS\n";
     run({"-Q", (root / "src" / "prog.s").string()});
     EXPECT_FALSE(fs::exists(root / "src" / "error_output.txt"));
+
+    // The same when the path is written with backslashes.
+    std::ofstream(root / "src" / "error_output.txt") << "old";
+    run({"-Q", root.string() + "\\src\\prog.s"});
+    EXPECT_FALSE(fs::exists(root / "src" / "error_output.txt"));
+    EXPECT_TRUE(fs::exists(root / "src" / "prog"));
 }
 
 }  // namespace
