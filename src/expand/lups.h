@@ -1,7 +1,16 @@
 // Lup loops.
 #pragma once
 
+#include <cstdint>
+
+#include "expand/expansion.h"
 #include "store/records.h"
 
-void expand_lups(omf_segment& segment);
+// Raises on failure, and when the segment would grow beyond `line_limit` lines.
+void expand_lups(omf_segment& segment, int64_t line_limit = max_segment_lines);
+// The lines that replace one block, or none.
+source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment);
+// The copies of one iteration, or none when the block copies nothing.
+source_line* expand_lup_iteration(source_line& lup, source_line& end, int iteration, omf_segment& segment);
+source_line* copy_lup_line(const source_line& line, int iteration, omf_segment& segment);
 void switch_off_lup_blocks(omf_segment& segment);

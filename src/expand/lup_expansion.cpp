@@ -1,0 +1,312 @@
+// Lup loops: the lines between LUP and "--^" are copied once per iteration,
+// with variables read at their current values, "@" in labels replaced by the
+// iteration's letter, and unique global labels in every copy.
+#include <new>
+#include <strings.h>
+
+#include "expand/expansion.h"
+#include "expand/lups.h"
+#include "expr/expression.h"
+#include "source/source_file.h"
+#include "store/message.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int64_t max_lup_count = 32768;
+
+struct line_chain {
+    source_line* first = nullptr;
+    source_line* last = nullptr;
+
+    void append(source_line* line) {
+        if (last) last->next = line;
+        else first = line;
+        last = line;
+    }
+    void prepend(source_line* line) {
+        line->next = first;
+        first = line;
+        if (!last) last = line;
+    }
+};
+
+const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
+
+void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
+    if (!budget) return;
+    budget->lines += added;
+    if (budget->lines <= budget->limit) return;
+    raise_error(str_printf("Expansion of Lup at line %d from file '%s' makes the segment exceed %lld lines",
+                           lup.line_number, file_name_of(lup), static_cast<long long>(budget->limit)));
+}
+
+// The display form comes from the operand of the variable's first assignment.
+std::string display_form_of(const std::string& operand) {
+    if (operand.compare(0, 1, "$") == 0) return "$%X";
+    if (operand.compare(0, 2, "#$") == 0) return "#$%X";
+    if (operand.compare(0, 1, "#") == 0) return "#%d";
+    return "%d";
+}
+
+std::string display_value(const variable& entry) {
+    const uint32_t low = static_cast<uint32_t>(entry.value);
+    const int32_t signed_low = static_cast<int32_t>(low);
+    if (entry.display_form == "$%X") return str_printf("$%X", low);
+    if (entry.display_form == "#$%X") return str_printf("#$%X", low);
+    if (entry.display_form == "#%d") return str_printf("#%d", signed_low);
+    return str_printf("%d", signed_low);
+}
+
+// Assigns a Variable line's value now. Lines inside a block report with the
+// evaluator's reason; lines outside it with the shorter texts.
+void assign_variable(source_line& line, omf_segment& segment, bool in_block) {
+    variable* entry = table_find(segment.tab_variable, line.label);
+    if (!entry) {
+        if (in_block)
+            raise_error(str_printf("Impossible to find Variable '%s' declaration (line %d from file '%s') : %s",
+                                   line.label.c_str(), line.line_number, file_name_of(line), ""));
+        raise_error(str_printf("Impossible to locate Variable '%s' (line %d from file '%s')", line.label.c_str(),
+                               line.line_number, file_name_of(line)));
+    }
+    expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
+    if (!result.message.empty()) {
+        if (in_block)
+            raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s') : %s",
+                                   line.label.c_str(), line.operand.c_str(), line.line_number,
+                                   file_name_of(line), result.message.c_str()));
+        raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s')",
+                               line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+    }
+    entry->value = result.value;
+    if (entry->display_form.empty()) entry->display_form = display_form_of(line.operand);
+}
+
+bool is_variable_name_char(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) return true;
+    if ((u < 32 && u != '\t') || u >= 127) return true;
+    return std::char_traits<char>::find(":?@\\_`~$'\"", 10, c) != nullptr;
+}
+
+// The operand with every variable replaced by its value. Quoted text is
+// copied as written, and a "]" that starts no name (as in "[$10],Y") is an
+// ordinary character.
+std::string substitute_lup_variables(const source_line& line, omf_segment& segment) {
+    const std::string& operand = line.operand;
+    std::string result;
+    result.reserve(operand.size());
+    size_t i = 0;
+    while (i < operand.size()) {
+        const char c = operand[i];
+        if (c == '\'' || c == '"') {
+            const size_t close = operand.find(c, i + 1);
+            if (close != std::string::npos) {
+                result.append(operand, i, close - i + 1);
+                i = close + 1;
+                continue;
+            }
+        }
+        if (c == ']' && i + 1 < operand.size() && is_variable_name_char(operand[i + 1])) {
+            size_t end = i + 1;
+            while (end < operand.size() && is_variable_name_char(operand[end])) ++end;
+            const std::string name = operand.substr(i, end - i);
+            const variable* entry = table_find(segment.tab_variable, name);
+            if (!entry)
+                raise_error(str_printf("Impossible to find Lup Variable '%s' declaration (line %d from file '%s')",
+                                       name.c_str(), line.line_number, file_name_of(line)));
+            result += display_value(*entry);
+            i = end;
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+std::string iteration_label(const source_line& line, int iteration) {
+    std::string label = line.label;
+    if (label.find('@') == std::string::npos) return label;
+    if (iteration > 26)
+        raise_error(str_printf("Impossible to update Label '%s' (iter=%d > 26) in Lup at line %d from file '%s'",
+                               line.label.c_str(), iteration, line.line_number, file_name_of(line)));
+    for (char& c : label)
+        if (c == '@') c = static_cast<char>('A' + iteration - 1);
+    return label;
+}
+
+// The "--^" that closes the block opened by `lup`; only active Directive
+// lines are looked at, and blocks do not nest.
+source_line& find_lup_end(source_line& lup) {
+    for (source_line* line = lup.next; line; line = line->next) {
+        if (!line->active || line->type != line_type::directive) continue;
+        if (line->opcode == "--^") return *line;
+        if (opcode_equals(*line, "LUP")) break;
+    }
+    raise_error(str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number,
+                           file_name_of(lup)));
+}
+
+bool starts_block(const source_line& line) {
+    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_equals(line, "LUP");
+}
+
+bool is_copied(line_type type) {
+    return type == line_type::directive || type == line_type::code || type == line_type::data ||
+           type == line_type::macro || type == line_type::empty;
+}
+
+line_chain copy_iteration(source_line& lup, source_line& end, int iteration, omf_segment& segment,
+                          line_budget* budget) {
+    line_chain chain;
+    for (source_line* line = lup.next; line && line != &end; line = line->next) {
+        if (line->in_macro_definition) continue;
+        if (line->type == line_type::variable) {
+            assign_variable(*line, segment, true);
+        } else if (is_copied(line->type)) {
+            charge_lines(budget, lup, 1);
+            chain.append(copy_lup_line(*line, iteration, segment));
+        }
+    }
+    if (!chain.first) return chain;
+    try {
+        make_labels_unique(chain.first, chain.last);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to replace Lup at line %d from file '%s' [Update Label]",
+                               lup.line_number, file_name_of(lup)));
+    }
+    return chain;
+}
+
+source_line* label_line(const std::string& label, const source_line& template_line, const source_line& owner) {
+    try {
+        return new_source_line(label, template_line);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to process line (line %d from file '%s')",
+                               owner.line_number, file_name_of(owner)));
+    }
+}
+
+// With no copies, the labels of the LUP and "--^" lines stay defined by
+// lines of their own.
+line_chain label_lines_only(source_line& lup, source_line& end, line_budget* budget) {
+    line_chain chain;
+    int64_t added = 0;
+    if (!lup.label.empty()) {
+        chain.append(label_line(lup.label, lup, lup));
+        ++added;
+    }
+    if (!end.label.empty()) {
+        chain.append(label_line(end.label, end, end));
+        ++added;
+    }
+    charge_lines(budget, lup, added);
+    return chain;
+}
+
+// The labels of the LUP and "--^" lines go to the first and last copies,
+// or to lines of their own when those copies are labelled already.
+void attach_block_labels(line_chain& chain, source_line& lup, source_line& end, line_budget* budget) {
+    if (!lup.label.empty()) {
+        if (chain.first->label.empty()) {
+            chain.first->label = lup.label;
+        } else {
+            charge_lines(budget, lup, 1);
+            chain.prepend(label_line(lup.label, *chain.first, lup));
+        }
+    }
+    if (!end.label.empty()) {
+        if (chain.last->label.empty()) {
+            chain.last->label = end.label;
+        } else {
+            charge_lines(budget, lup, 1);
+            chain.append(label_line(end.label, *chain.last, end));
+        }
+    }
+}
+
+line_chain expand_block(source_line& lup, source_line& end, omf_segment& segment, line_budget* budget) {
+    int64_t count = 0;
+    if (!lup.operand.empty()) {
+        expression_result result = evaluate_expression(lup.operand, &lup, lup.size - 1, segment);
+        if (!result.message.empty())
+            raise_error(str_printf("Impossible to get Lup value '%s' (line %d from file '%s') : %s",
+                                   lup.operand.c_str(), lup.line_number, file_name_of(lup), result.message.c_str()));
+        count = result.value;
+    }
+    if (count < 1 || count > max_lup_count) return label_lines_only(lup, end, budget);
+    line_chain chain;
+    try {
+        for (int iteration = 1; iteration <= count; ++iteration) {
+            line_chain copies = copy_iteration(lup, end, iteration, segment, budget);
+            if (!copies.first) break;
+            if (chain.last) chain.last->next = copies.first;
+            else chain.first = copies.first;
+            chain.last = copies.last;
+        }
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to process Lup at line %d from file '%s'",
+                               lup.line_number, file_name_of(lup)));
+    }
+    if (!chain.first) return label_lines_only(lup, end, budget);
+    attach_block_labels(chain, lup, end, budget);
+    return chain;
+}
+
+}  // namespace
+
+source_line* copy_lup_line(const source_line& line, int iteration, omf_segment& segment) {
+    source_line* copy = make_source_line(*line.file);
+    copy->line_number = line.line_number;
+    copy->type = line.type;
+    copy->no_direct_page = line.no_direct_page;
+    copy->macro = line.macro;
+    copy->from_source = 0;
+    copy->label = iteration_label(line, iteration);
+    copy->opcode = line.opcode;
+    copy->comment = line.comment;
+    copy->operand = substitute_lup_variables(line, segment);
+    return copy;
+}
+
+source_line* expand_lup_iteration(source_line& lup, source_line& end, int iteration, omf_segment& segment) {
+    return copy_iteration(lup, end, iteration, segment, nullptr).first;
+}
+
+source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment) {
+    return expand_block(lup, end, segment, nullptr).first;
+}
+
+// Variables outside blocks are assigned as the walk meets them, so a block
+// sees the values its preceding lines gave. Copies are spliced after "--^"
+// and not walked again.
+void expand_lups(omf_segment& segment, int64_t line_limit) {
+    line_budget budget{count_segment_lines(segment), line_limit};
+    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+        if (!line->active) continue;
+        if (line->type == line_type::variable) {
+            assign_variable(*line, segment, false);
+            continue;
+        }
+        if (!starts_block(*line)) continue;
+        source_line& end = find_lup_end(*line);
+        line_chain chain = expand_block(*line, end, segment, &budget);
+        line = &end;
+        if (!chain.first) continue;
+        splice_after(end, chain.first, chain.last);
+        line = chain.last;
+    }
+}
+
+// The blocks themselves leave assembly once conditional assembly is done;
+// their copies stay.
+void switch_off_lup_blocks(omf_segment& segment) {
+    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+        if (!starts_block(*line)) continue;
+        source_line& end = find_lup_end(*line);
+        for (source_line* inside = line; inside != &end; inside = inside->next) inside->active = 0;
+        end.active = 0;
+        line = &end;
+    }
+}

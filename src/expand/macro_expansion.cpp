@@ -1,0 +1,203 @@
+// Macro expansion: every call is followed by a copy of the macro's body with
+// its parameters filled in, equivalences substituted, unique labels, and its
+// own nested calls expanded.
+#include <new>
+#include <optional>
+#include <strings.h>
+
+#include "expand/expansion.h"
+#include "expand/macros.h"
+#include "source/classify.h"
+#include "source/source_file.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/symbol_tables.h"
+
+namespace {
+
+constexpr int max_parameters = 8;
+constexpr size_t max_parameter_length = 255;
+
+struct expansion_context {
+    omf_segment& segment;
+    omf_project* project;
+    line_budget budget;
+};
+
+struct line_chain {
+    source_line* first = nullptr;
+    source_line* last = nullptr;
+};
+
+const std::string& file_name_of(const source_line& line) {
+    static const std::string none;
+    return line.file ? line.file->name : none;
+}
+
+// The operand text that holds the parameters: all of it for a direct call;
+// for PMC and ">>>", what follows the first of " (,-./" (the macro's name
+// comes before it).
+std::string parameter_text(const source_line& call) {
+    if (!opcode_equals(call, "PMC") && call.opcode != ">>>") return call.operand;
+    const size_t cut = call.operand.find_first_of(" (,-./");
+    return cut == std::string::npos ? std::string() : call.operand.substr(cut + 1);
+}
+
+// Splits at every ";". Calls with more than 8 parameters or a parameter
+// longer than 255 characters are refused: they cannot mean what they say.
+macro_parameters split_parameters(const source_line& call) {
+    macro_parameters parameters;
+    const std::string text = parameter_text(call);
+    int count = 0;
+    if (!text.empty()) {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find(';', start);
+            const size_t length = (end == std::string::npos ? text.size() : end) - start;
+            if (++count > max_parameters)
+                raise_error(str_printf("Macro '%s' called with more than %d parameters (line %d from file '%s')",
+                                       call.macro->name.c_str(), max_parameters, call.line_number,
+                                       file_name_of(call).c_str()));
+            if (length > max_parameter_length)
+                raise_error(str_printf(
+                    "Parameter %d of Macro '%s' is longer than %d characters (line %d from file '%s')", count,
+                    call.macro->name.c_str(), static_cast<int>(max_parameter_length), call.line_number,
+                    file_name_of(call).c_str()));
+            parameters[count] = text.substr(start, length);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    parameters[0] = std::to_string(count);
+    return parameters;
+}
+
+// The raw text shown for an expanded line, as if it had been written.
+std::string line_text(const source_line& line) {
+    std::string text = line.label + " " + line.opcode;
+    if (!line.operand.empty()) text += " " + line.operand;
+    if (!line.comment.empty()) text += " " + line.comment;
+    return text;
+}
+
+void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
+    context.budget.lines += added;
+    if (context.budget.lines <= context.budget.limit) return;
+    raise_error(str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
+                           call.macro->name.c_str(), call.line_number, file_name_of(call).c_str(),
+                           static_cast<long long>(context.budget.limit)));
+}
+
+line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {
+    line_chain chain;
+    charge_lines(context, call, static_cast<int64_t>(call.macro->lines.size()));
+    for (const macro_line& body : call.macro->lines) {
+        source_line* line = make_source_line(*call.file);
+        line->line_number = call.line_number;
+        line->from_source = 0;
+        line->label = substitute_parameters(body.label, parameters);
+        line->opcode = substitute_parameters(body.opcode, parameters);
+        line->operand = substitute_parameters(body.operand, parameters);
+        line->comment = substitute_parameters(body.comment, parameters);
+        line->text = line_text(*line);
+        substitute_line_equivalences(*line, context.segment);
+        if (chain.last) chain.last->next = line;
+        else chain.first = line;
+        chain.last = line;
+    }
+    return chain;
+}
+
+// The number of lines from first to the end of its chain.
+int64_t chain_length(const source_line* first) {
+    int64_t count = 0;
+    for (; first; first = first->next) ++count;
+    return count;
+}
+
+// None when classification of an expansion reported errors.
+std::optional<line_chain> expand_call(source_line& call, expansion_context& context, int depth);
+
+// Expands the calls of a fresh expansion, splicing each one's lines after it.
+bool expand_nested_calls(line_chain& chain, expansion_context& context, int depth) {
+    for (source_line* line = chain.first; line; line = line->next) {
+        if (line->type != line_type::macro || !line->active || !line->macro) continue;
+        std::optional<line_chain> inner = expand_call(*line, context, depth + 1);
+        if (!inner) return false;
+        if (!inner->first) continue;
+        splice_after(*line, inner->first, inner->last);
+        if (chain.last == line) chain.last = inner->last;
+        line = inner->last;
+    }
+    return true;
+}
+
+std::optional<line_chain> expand_call(source_line& call, expansion_context& context, int depth) {
+    if (depth > max_macro_nesting)
+        raise_error(str_printf("Macro '%s' nested more than %d levels deep: a Macro calling itself? (line %d "
+                               "from file '%s')",
+                               call.macro->name.c_str(), max_macro_nesting, call.line_number,
+                               file_name_of(call).c_str()));
+    line_chain chain;
+    try {
+        const macro_parameters parameters = split_parameters(call);
+        chain = build_body_lines(call, parameters, context);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
+                               "[Build Line]",
+                               call.macro->name.c_str(), call.line_number, file_name_of(call).c_str()));
+    }
+    if (!chain.first) return chain;
+    try {
+        make_labels_unique(chain.first, chain.last);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
+                               "[Update Label]",
+                               call.macro->name.c_str(), call.line_number, file_name_of(call).c_str()));
+    }
+    const int64_t built = chain_length(chain.first);
+    if (classify_lines(chain.first, call.macro, context.segment, context.project) != 0) return std::nullopt;
+    // Classification may have inserted lines (DAT, EXT lists).
+    const int64_t classified = chain_length(chain.first);
+    charge_lines(context, call, classified - built);
+    chain.last = last_of_chain(chain.first);
+    if (!expand_nested_calls(chain, context, depth)) return std::nullopt;
+    return chain;
+}
+
+}  // namespace
+
+std::string substitute_parameters(std::string_view text, const macro_parameters& parameters) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ']' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '8') {
+            result += parameters[static_cast<size_t>(text[i + 1] - '0')];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_project* project) {
+    expansion_context context{segment, project, {count_segment_lines(segment)}};
+    std::optional<line_chain> chain = expand_call(call, context, 1);
+    return chain ? chain->first : nullptr;
+}
+
+// Each call keeps its place (it makes no code) and is followed by its
+// expansion; the walk resumes after the expansion, already complete.
+int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit) {
+    expansion_context context{segment, project, {count_segment_lines(segment), line_limit}};
+    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+        if (!line->active || line->type != line_type::macro || !line->macro) continue;
+        std::optional<line_chain> chain = expand_call(*line, context, 1);
+        if (!chain) return 1;
+        if (!chain->first) continue;
+        splice_after(*line, chain->first, chain->last);
+        line = chain->last;
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "expand/conditionals.h"
+#include "expand_fixture.h"
+
+namespace {
+
+constexpr line_type dir = line_type::directive;
+constexpr line_type code = line_type::code;
+
+using conditional_test = expand_fixture;
+
+TEST_F(conditional_test, if_compares_the_first_and_third_characters) {
+    const struct {
+        const char* operand;
+        bool is_true;
+    } cases[] = {{"A=A", true}, {"A=B", false}, {"AB", false}, {"#=#$12", true}, {"#=$12", false}};
+    for (const auto& c : cases) {
+        SetUp();
+        add_lines({{"", "IF", c.operand, dir},
+                   {"", "LDA", "1", code},
+                   {"", "else", "", dir},
+                   {"", "LDA", "2", code},
+                   {"", "FIN", "", dir}});
+        process_conditionals(segment);
+        const std::string head = "|IF|" + std::string(c.operand);
+        const std::vector<std::string> expected =
+            c.is_true ? std::vector<std::string>{head, "|LDA|1", "|else|", "|FIN|"}
+                      : std::vector<std::string>{head, "|else|", "|LDA|2", "|FIN|"};
+        EXPECT_EQ(expected, texts(master->first_line, true)) << c.operand;
+    }
+}
+
+TEST_F(conditional_test, a_block_inside_a_branch_not_taken_stays_off) {
+    add_lines({{"", "IF", "A=B", dir},
+               {"", "IF", "A=A", dir},
+               {"", "LDA", "1", code},
+               {"", "ELSE", "", dir},
+               {"", "LDA", "2", code},
+               {"", "FIN", "", dir},
+               {"", "ELSE", "", dir},
+               {"", "IF", "X=Y", dir},
+               {"", "LDA", "3", code},
+               {"", "ELSE", "", dir},
+               {"", "LDA", "4", code},
+               {"", "FIN", "", dir},
+               {"", "FIN", "", dir}});
+    process_conditionals(segment);
+    EXPECT_EQ((std::vector<std::string>{"|IF|A=B", "|ELSE|", "|IF|X=Y", "|ELSE|", "|LDA|4", "|FIN|", "|FIN|"}),
+              texts(master->first_line, true));
+}
+
+// Lines already off, or hidden in a macro definition, take no part: their
+// ELSE and FIN must not close or flip an outer block.
+TEST_F(conditional_test, lines_already_off_or_in_definitions_do_not_close_blocks) {
+    source_line* first = add_lines({{"", "IF", "A=B", dir},
+                                    {"", "IF", "A=A", dir},
+                                    {"", "LDA", "1", code},
+                                    {"", "ELSE", "", dir},
+                                    {"", "LDA", "2", code},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "3", code},
+                                    {"", "ELSE", "", dir},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "5", code},
+                                    {"", "FIN", "", dir}});
+    int position = 0;
+    for (source_line* line = first; line; line = line->next, ++position) {
+        if (position >= 1 && position <= 5) line->active = 0;
+        if (position == 7 || position == 8) line->in_macro_definition = 1;
+    }
+    process_conditionals(segment);
+    EXPECT_EQ((std::vector<std::string>{"|IF|A=B", "|FIN|"}), texts(master->first_line, true));
+}
+
+TEST_F(conditional_test, unbalanced_expansions) {
+    add_lines({{"", "LDA", "1", code}, {"", "FIN", "", dir}, {"", "LDA", "2", code}});
+    process_conditionals(segment);
+    EXPECT_EQ("        Warning : Conditional FIN without IF or DO before (line 2 from file 'prog.s')\n", out.str());
+    EXPECT_EQ(3u, texts(master->first_line, true).size());
+
+    SetUp();
+    add_lines({{"", "LDA", "1", code}, {"", "ELSE", "", dir}});
+    EXPECT_EQ("Error : Conditional ELSE without IF or DO before (line 2 from file 'prog.s')",
+              raised_message([&] { process_conditionals(segment); }));
+
+    SetUp();
+    add_lines({{"", "IF", "A=A", dir}, {"", "IF", "A=A", dir}, {"", "LDA", "1", code}});
+    EXPECT_EQ("Error : Missing 2 FIN conditional in source code",
+              raised_message([&] { process_conditionals(segment); }));
+}
+
+TEST_F(conditional_test, depths_count_the_nesting) {
+    source_line* first = add_lines({{"", "IF", "A=A", dir},
+                                    {"", "IF", "A=A", dir},
+                                    {"", "LDA", "1", code},
+                                    {"", "ELSE", "", dir},
+                                    {"", "FIN", "", dir},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "2", code}});
+    process_conditionals(segment);
+    std::vector<int> depths;
+    for (source_line* line = first; line; line = line->next) depths.push_back(line->cond_depth);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 1, 1, 0, 0}), depths);
+}
+
+TEST_F(conditional_test, lup_blocks_go_off_at_the_end) {
+    add_lines({{"", "LUP", "1", dir}, {"", "DEX", "", code}, {"", "--^", "", dir}, {"", "DEX", "", code}});
+    process_conditionals(segment);
+    EXPECT_EQ((std::vector<std::string>{"|DEX|"}), texts(master->first_line, true));
+}
+
+}  // namespace

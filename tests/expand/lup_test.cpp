@@ -1,0 +1,97 @@
+#include "expand/lups.h"
+#include "expand_fixture.h"
+
+namespace {
+
+using lup_test = expand_fixture;
+
+TEST_F(lup_test, at_sign_becomes_the_iteration_letter_up_to_26) {
+    source_line* line = add_lines({{"X@", "DB", "1", line_type::data}});
+    EXPECT_EQ("XA", copy_lup_line(*line, 1, segment)->label);
+    EXPECT_EQ("XZ", copy_lup_line(*line, 26, segment)->label);
+    EXPECT_EQ("Impossible to update Label 'X@' (iter=27 > 26) in Lup at line 1 from file 'prog.s'",
+              raised_message([&] { copy_lup_line(*line, 27, segment); }));
+    source_line* plain = add_lines({{"Y", "DB", "1", line_type::data}});
+    EXPECT_EQ("Y", copy_lup_line(*plain, 27, segment)->label);
+}
+
+TEST_F(lup_test, variables_show_in_the_form_of_their_first_assignment) {
+    add_variable("]HEX", 0x1000000FF, "$%X");
+    add_variable("]IMMHEX", 255, "#$%X");
+    add_variable("]IMM", 255, "#%d");
+    add_variable("]DEC", -1, "%d");
+    add_variable("]NEW", 7, "");
+    add_variable("]N:X", 9, "%d");
+    table_sort(segment.tab_variable);
+    const struct {
+        const char* operand;
+        const char* expected;
+    } cases[] = {
+        {"]HEX", "$FF"},           {"]IMMHEX", "#$FF"}, {"]IMM+1", "#255+1"}, {"]DEC", "-1"},
+        {"]NEW,X", "7,X"},         {"]N:X", "9"},       {"[$10],Y", "[$10],Y"}, {"'A]B'", "'A]B'"},
+        {"\"]DEC\",]DEC", "\"]DEC\",-1"}, {"(]DEC)", "(-1)"},
+    };
+    for (const auto& c : cases) {
+        source_line* line = add_lines({{"", "LDA", c.operand, line_type::code}});
+        EXPECT_EQ(c.expected, copy_lup_line(*line, 1, segment)->operand) << c.operand;
+    }
+    source_line* missing = add_lines({{"", "LDA", "]GONE+1", line_type::code}});
+    EXPECT_EQ("Impossible to find Lup Variable ']GONE' declaration (line 11 from file 'prog.s')",
+              raised_message([&] { copy_lup_line(*missing, 1, segment); }));
+}
+
+TEST_F(lup_test, an_iteration_copies_statement_lines_with_fresh_labels) {
+    source_line* lup = add_lines({{"", "LUP", "2", line_type::directive},
+                                  {"LOOP", "DEX", "", line_type::code},
+                                  {"", "", "", line_type::comment},
+                                  {"E", "EQU", "1", line_type::equivalence},
+                                  {"", "BNE", "LOOP", line_type::code},
+                                  {":L", "DB", "0", line_type::data},
+                                  {"", "--^", "", line_type::directive}});
+    source_line& end = *master->last_line;
+    source_line* first = expand_lup_iteration(*lup, end, 1, segment);
+    source_line* second = expand_lup_iteration(*lup, end, 2, segment);
+    ASSERT_EQ(3u, texts(first).size());
+    ASSERT_EQ(3u, texts(second).size());
+    EXPECT_EQ(0u, first->label.rfind("anonid_", 0));
+    EXPECT_NE(first->label, second->label);
+    EXPECT_EQ("BNE", first->next->opcode);
+    EXPECT_EQ(":L", first->next->next->label);
+    EXPECT_EQ(0, first->from_source);
+    EXPECT_EQ(line_type::code, first->type);
+}
+
+TEST_F(lup_test, a_block_without_iterations_keeps_only_its_labels) {
+    source_line* lup = add_lines({{"START", "LUP", "", line_type::directive},
+                                  {"", "DEX", "", line_type::code},
+                                  {"STOP", "--^", "", line_type::directive}});
+    source_line* result = expand_lup(*lup, *master->last_line, segment);
+    EXPECT_EQ((std::vector<std::string>{"START||", "STOP||"}), texts(result));
+    EXPECT_EQ(line_type::empty, result->type);
+    source_line* bare = add_lines({{"", "LUP", "", line_type::directive}, {"", "--^", "", line_type::directive}});
+    EXPECT_EQ(nullptr, expand_lup(*bare, *master->last_line, segment));
+}
+
+TEST_F(lup_test, blocks_are_switched_off_and_their_copies_stay) {
+    add_lines({{"", "LUP", "2", line_type::directive},
+               {"", "DEX", "", line_type::code},
+               {"", "--^", "", line_type::directive},
+               {"", "DEX", "", line_type::code},
+               {"", "DEX", "", line_type::code}});
+    switch_off_lup_blocks(segment);
+    std::vector<int> active;
+    for (source_line* line = master->first_line; line; line = line->next) active.push_back(line->active);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1}), active);
+}
+
+TEST_F(lup_test, a_block_needs_its_end_and_does_not_nest) {
+    add_lines({{"", "DEX", "", line_type::code},
+               {"", "LUP", "2", line_type::directive},
+               {"", "LUP", "3", line_type::directive},
+               {"", "--^", "", line_type::directive}});
+    const std::string message = "Impossible to locate end of Lup '--^', line 2 from file 'prog.s'";
+    EXPECT_EQ(message, raised_message([&] { switch_off_lup_blocks(segment); }));
+    EXPECT_EQ(message, raised_message([&] { expand_lups(segment); }));
+}
+
+}  // namespace
