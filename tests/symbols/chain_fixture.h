@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "expr/element.h"
 #include "source/classify.h"
 #include "source/source_file.h"
 #include "store/store.h"
@@ -82,13 +81,3 @@ protected:
     source_line* last = nullptr;
     std::ostringstream out;
 };
-
-// The symbol stages cut operands with the operand tokenizer; cases that
-// depend on it wait until it is built.
-inline bool tokenizer_ready() {
-    auto elements = split_operand("A+B", name_mode, nullptr);
-    return elements && elements->size() == 3;
-}
-
-#define REQUIRE_TOKENIZER() \
-    if (!tokenizer_ready()) GTEST_SKIP() << "operand tokenizer not built yet"
