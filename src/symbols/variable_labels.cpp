@@ -38,6 +38,9 @@ int classify_definition(const std::string& label, bool assigns, const std::strin
     return is_variable_label(label) ? 1 : 0;
 }
 
+// One walk in chain order over the active lines: the renames in force are
+// those of the variable labels defined above; the next definition of a name,
+// or a true variable of that name, ends the range of the previous one.
 int rename_variable_source(omf_segment& segment) {
     source_file* master = get_source_files(segment);
     operand_renames renames;
@@ -67,6 +70,7 @@ int rename_variable_source(omf_segment& segment) {
     return 0;
 }
 
+// The same over a macro body, where a true variable is an "=" line.
 int rename_variable_macro(macro& body) {
     operand_renames renames;
     size_t rank = 0;
