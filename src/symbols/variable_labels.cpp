@@ -5,6 +5,7 @@
 #include <string>
 #include <strings.h>
 
+#include "expr/current_address.h"
 #include "expr/element.h"
 #include "source/source_file.h"
 #include "store/message.h"
@@ -13,33 +14,6 @@
 #include "symbols/operand_renames.h"
 
 namespace {
-
-// Whether some "*" of the operand stands where a value belongs (the current
-// address) rather than where an operator belongs. `message` is set when the
-// operand cannot be split.
-bool uses_current_address(const std::string& operand, const source_line* line, std::string& message) {
-    if (operand.find('*') == std::string::npos) return false;
-    auto elements = split_operand(operand, expression_mode, line);
-    if (!elements) {
-        message = str_printf("Impossible to decode Operand '%s' as element table", operand.c_str());
-        return false;
-    }
-    bool operand_expected = true;
-    for (size_t i = 0; i < elements->size(); ++i) {
-        const std::string& e = (*elements)[i];
-        if (i == 0 && (e == "-" || e == "!" || e == "#")) continue;
-        if (e == "{" || e == "}") continue;
-        if (e == "+" || e == "-" || e == "/" || e == "&" || e == "." || e == "!" || e == "=") {
-            operand_expected = true;
-        } else if (operand_expected) {
-            if (e == "*") return true;
-            operand_expected = false;
-        } else {
-            operand_expected = true;
-        }
-    }
-    return false;
-}
 
 bool is_variable_label(const std::string& label) { return !label.empty() && label[0] == ']'; }
 
@@ -54,7 +28,7 @@ bool is_macro_parameter(const std::string& label) {
 int classify_definition(const std::string& label, bool assigns, const std::string& operand,
                         const source_line* line, operand_renames& renames, std::string& message) {
     if (assigns) {
-        bool uses = uses_current_address(operand, line, message);
+        int uses = uses_current_address(operand, line, message);
         if (!message.empty()) return -1;
         if (!uses) {
             renames.erase(label);
@@ -64,6 +38,9 @@ int classify_definition(const std::string& label, bool assigns, const std::strin
     return is_variable_label(label) ? 1 : 0;
 }
 
+// One walk in chain order over the active lines: the renames in force are
+// those of the variable labels defined above; the next definition of a name,
+// or a true variable of that name, ends the range of the previous one.
 int rename_variable_source(omf_segment& segment) {
     source_file* master = get_source_files(segment);
     operand_renames renames;
@@ -93,6 +70,7 @@ int rename_variable_source(omf_segment& segment) {
     return 0;
 }
 
+// The same over a macro body, where a true variable is an "=" line.
 int rename_variable_macro(macro& body) {
     operand_renames renames;
     size_t rank = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/element.h"
+#include "source/classify.h"
 #include "source/source_file.h"
 #include "store/store.h"
 
@@ -56,6 +56,22 @@ protected:
         body->lines = std::move(lines);
         return table_add(segment.tab_macro, std::move(body));
     }
+    // Replaces the chain by the lines of `text`, split and classified.
+    int classify_text(const std::string& text) {
+        build_vocabulary(segment);
+        auto loaded = load_source_text(text, "main.s", "main.s", 1);
+        main_file = loaded.get();
+        set_source_files(segment, std::move(loaded));
+        for (last = main_file->first_line; last && last->next;) last = last->next;
+        return classify_lines(main_file->first_line, nullptr, segment, nullptr);
+    }
+    // "label operand" of every line, in chain order.
+    std::vector<std::string> labels_and_operands() const {
+        std::vector<std::string> all;
+        for (const source_line* line = main_file->first_line; line; line = line->next)
+            all.push_back(line->label + " " + line->operand);
+        return all;
+    }
     source_line* code(const std::string& label, const std::string& opcode, const std::string& operand) {
         return add(label, opcode, operand, line_type::code);
     }
@@ -65,13 +81,3 @@ protected:
     source_line* last = nullptr;
     std::ostringstream out;
 };
-
-// The symbol stages cut operands with the operand tokenizer; cases that
-// depend on it wait until it is built.
-inline bool tokenizer_ready() {
-    auto elements = split_operand("A+B", name_mode, nullptr);
-    return elements && elements->size() == 3;
-}
-
-#define REQUIRE_TOKENIZER() \
-    if (!tokenizer_ready()) GTEST_SKIP() << "operand tokenizer not built yet"

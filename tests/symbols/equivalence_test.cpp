@@ -23,7 +23,6 @@ std::string raised_message(const std::function<void()>& stage) {
 }
 
 TEST_F(equivalences, values_are_rewritten_with_braces) {
-    REQUIRE_TOKENIZER();
     add("A", "EQU", "B+1", line_type::equivalence);
     add("B", "EQU", "2 * C", line_type::equivalence);
     add("C", "=", "3", line_type::equivalence);
@@ -41,7 +40,6 @@ TEST_F(equivalences, values_are_rewritten_with_braces) {
 // Once a pass has replaced a name, the later entries of the pass take their
 // rebuilt text too, which loses the blanks between elements.
 TEST_F(equivalences, later_entries_of_a_changing_pass_are_rebuilt) {
-    REQUIRE_TOKENIZER();
     add("A", "EQU", "B", line_type::equivalence);
     add("B", "EQU", "1", line_type::equivalence);
     add("C", "EQU", "4 + 5", line_type::equivalence);
@@ -51,7 +49,6 @@ TEST_F(equivalences, later_entries_of_a_changing_pass_are_rebuilt) {
 }
 
 TEST_F(equivalences, a_second_run_adds_only_new_lines) {
-    REQUIRE_TOKENIZER();
     add("A", "EQU", "B", line_type::equivalence);
     add("B", "EQU", "1", line_type::equivalence);
     build_equivalence_table(segment);
@@ -62,7 +59,6 @@ TEST_F(equivalences, a_second_run_adds_only_new_lines) {
 }
 
 TEST_F(equivalences, recursion_stops_the_run) {
-    REQUIRE_TOKENIZER();
     struct named_case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> definitions;
@@ -84,7 +80,6 @@ TEST_F(equivalences, recursion_stops_the_run) {
 // A deep chain that is not circular resolves: each pass reads the values
 // already rewritten earlier in the same pass, so few passes are needed.
 TEST_F(equivalences, a_long_chain_is_not_recursion) {
-    REQUIRE_TOKENIZER();
     for (int i = 1; i <= 12; ++i)
         add(str_printf("E%02d", i), "EQU", i < 12 ? str_printf("E%02d+1", i + 1) : "1", line_type::equivalence);
     build_equivalence_table(segment);
@@ -93,7 +88,6 @@ TEST_F(equivalences, a_long_chain_is_not_recursion) {
 }
 
 TEST_F(equivalences, a_value_that_grows_without_bound_is_refused) {
-    REQUIRE_TOKENIZER();
     add("X", "EQU", "Y+Y+Y+Y+Y+Y+Y+Y", line_type::equivalence);
     add("Y", "EQU", "X+X+X+X+X+X+X+X", line_type::equivalence);
     std::string message = raised_message([&] { build_equivalence_table(segment); });
@@ -101,7 +95,6 @@ TEST_F(equivalences, a_value_that_grows_without_bound_is_refused) {
 }
 
 TEST_F(equivalences, operands_take_braced_values) {
-    REQUIRE_TOKENIZER();
     add("TWO", "EQU", "1+1", line_type::equivalence);
     source_line* lda = code("", "LDA", "#TWO*3");
     source_line* plain = code("", "LDA", "#4");
@@ -126,7 +119,6 @@ TEST_F(equivalences, operands_take_braced_values) {
 // ]NAME stays when it is a variable or a variable label; otherwise the
 // name after "]" is an equivalence like any other.
 TEST_F(equivalences, variables_and_variable_labels_are_kept) {
-    REQUIRE_TOKENIZER();
     add("COUNT", "EQU", "5", line_type::equivalence);
     add("LOOP", "EQU", "6", line_type::equivalence);
     add("OTHER", "EQU", "7", line_type::equivalence);
@@ -166,7 +158,6 @@ TEST_F(equivalences, code_and_data_labels_are_known_active_or_not) {
 }
 
 TEST_F(equivalences, an_unterminated_string_stops_the_run) {
-    REQUIRE_TOKENIZER();
     add("Q", "EQU", "'A", line_type::equivalence);
     EXPECT_EQ("Impossible to allocate memory for 'tab_element' table",
               raised_message([&] { build_equivalence_table(segment); }));
@@ -180,7 +171,6 @@ TEST_F(equivalences, an_unterminated_string_stops_the_run) {
 namespace {
 
 TEST_F(equivalences, many_equivalences_stay_fast) {
-    REQUIRE_TOKENIZER();
     const int count = 20000;
     for (int i = 0; i < count; ++i) add("E" + std::to_string(i), "EQU", std::to_string(i), line_type::equivalence);
     for (int i = 0; i < count; ++i) code("L" + std::to_string(i), "LDA", "E" + std::to_string(i) + "+]X");

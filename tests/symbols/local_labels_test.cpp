@@ -17,7 +17,6 @@ TEST_F(local_labels, a_first_label_that_is_local_is_an_error) {
 // Data or Macro line of the segment sees it, across scopes; it stops being
 // a local label and no longer delimits anything.
 TEST_F(local_labels, a_label_used_once_gets_a_plain_name) {
-    REQUIRE_TOKENIZER();
     source_line* far_use = code("MAIN", "BNE", ":ONCE");
     source_line* once = code(":ONCE", "NOP", "");
     source_line* off = code(":ONCE", "NOP", "");
@@ -37,7 +36,6 @@ TEST_F(local_labels, a_label_used_once_gets_a_plain_name) {
 }
 
 TEST_F(local_labels, a_taken_plain_name_falls_back_to_a_generated_one) {
-    REQUIRE_TOKENIZER();
     code("MAIN", "BNE", ":L");
     source_line* local = code(":L", "NOP", "");
     code("_L", "RTS", "");
@@ -50,7 +48,6 @@ TEST_F(local_labels, a_taken_plain_name_falls_back_to_a_generated_one) {
 // its own scope, including one on the line of the next ordinary label. A
 // label made from a local label used once does not cut a scope.
 TEST_F(local_labels, each_scope_gets_its_own_names) {
-    REQUIRE_TOKENIZER();
     code("ONE", "NOP", "");
     source_line* first_loop = code(":LOOP", "DEX", "");
     source_line* first_branch = code("", "BNE", ":LOOP");
@@ -74,7 +71,6 @@ TEST_F(local_labels, each_scope_gets_its_own_names) {
 }
 
 TEST_F(local_labels, a_label_defined_twice_in_a_scope_is_reached_through_the_first) {
-    REQUIRE_TOKENIZER();
     code("MAIN", "NOP", "");
     source_line* a = code(":L", "NOP", "");
     source_line* b = code(":L", "NOP", "");
@@ -88,7 +84,6 @@ TEST_F(local_labels, a_label_defined_twice_in_a_scope_is_reached_through_the_fir
 // In a macro body every local label gets a generated name, the first label
 // of the body included, and references reach the label of their scope.
 TEST_F(local_labels, macro_bodies_are_renamed_per_scope) {
-    REQUIRE_TOKENIZER();
     macro* wait = add_macro("WAIT", {
                                         {"", "LDX", "#0", ""},
                                         {":L", "DEX", "", ""},
@@ -113,7 +108,6 @@ TEST_F(local_labels, macro_bodies_are_renamed_per_scope) {
 }
 
 TEST_F(local_labels, many_labels_stay_fast) {
-    REQUIRE_TOKENIZER();
     const int routines = 20000;
     for (int i = 0; i < routines; ++i) {
         code("R" + std::to_string(i), "LDX", "#3");

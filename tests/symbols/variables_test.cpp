@@ -7,19 +7,9 @@ namespace {
 
 using variables = chain_fixture;
 
-bool evaluator_ready(omf_segment& segment) {
-    source_line line;
-    line.type = line_type::data;
-    return evaluate_expression("1+2", &line, 4, segment).value == 3;
-}
-
-#define REQUIRE_EVALUATOR() \
-    if (!evaluator_ready(segment)) GTEST_SKIP() << "expression evaluator not built yet"
-
 // Each definition of a variable label is seen from its own line up to the
 // next definition; a true variable of the same name ends that range too.
 TEST_F(variables, variable_labels_reach_the_definition_above) {
-    REQUIRE_TOKENIZER();
     source_line* first = code("]L", "LDA", "#0");
     source_line* first_use = code("", "BNE", "]L");
     source_line* off = code("]L", "NOP", "");
@@ -52,7 +42,6 @@ TEST_F(variables, variable_labels_reach_the_definition_above) {
 }
 
 TEST_F(variables, an_operand_that_cannot_be_analysed_fails) {
-    REQUIRE_TOKENIZER();
     add("]H", "=", "'*", line_type::variable);
     EXPECT_EQ(1, rename_variable_labels(segment));
     EXPECT_NE(std::string::npos,
@@ -62,7 +51,6 @@ TEST_F(variables, an_operand_that_cannot_be_analysed_fails) {
 }
 
 TEST_F(variables, macro_bodies_rename_variable_labels_but_not_parameters) {
-    REQUIRE_TOKENIZER();
     macro* copy = add_macro("COPY", {
                                         {"]L", "LDA", "]1,X", ""},
                                         {"", "BNE", "]L", ""},
@@ -111,8 +99,6 @@ TEST_F(variables, lines_assigning_one_variable_share_its_entry) {
 }
 
 TEST_F(variables, values_follow_the_lines) {
-    REQUIRE_TOKENIZER();
-    REQUIRE_EVALUATOR();
     source_line* set = add("]COUNT", "=", "1", line_type::variable);
     source_line* bump = add("]COUNT", "=", "]COUNT+1", line_type::variable);
     source_line* big = add("]BIG", "=", "$123456789A", line_type::variable);
@@ -128,8 +114,6 @@ TEST_F(variables, values_follow_the_lines) {
 }
 
 TEST_F(variables, a_value_that_cannot_be_evaluated_stops_the_run) {
-    REQUIRE_TOKENIZER();
-    REQUIRE_EVALUATOR();
     add("", "", "", line_type::empty);
     source_line* bad = add("]BAD", "=", "1/0", line_type::variable);
     source_line* unknown = add("]NONE", "=", "1/0", line_type::variable);
@@ -150,7 +134,6 @@ TEST_F(variables, a_value_that_cannot_be_evaluated_stops_the_run) {
 namespace {
 
 TEST_F(variables, many_variable_labels_stay_fast) {
-    REQUIRE_TOKENIZER();
     const int count = 20000;
     for (int i = 0; i < count; ++i) {
         code("]V" + std::to_string(i), "LDA", "#0");

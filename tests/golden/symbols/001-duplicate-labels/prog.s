@@ -1,0 +1,5 @@
+ ORG $1000
+START LDA #0
+ PUT inc.s
+START RTS
+PTR EQU $10
