@@ -1,0 +1,48 @@
+* A forward branch one byte too far
+         ORG   $2000
+         BNE   far
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         LDA   $1234
+         NOP
+         NOP
+far      RTS

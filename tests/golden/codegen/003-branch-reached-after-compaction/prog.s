@@ -1,0 +1,48 @@
+* The branch reaches once the loads take the direct page
+         ORG   $2000
+         BNE   far
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         LDA   $0080
+         NOP
+         NOP
+far      RTS
