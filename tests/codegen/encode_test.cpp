@@ -161,10 +161,16 @@ TEST_F(Encode, ExternalOperands) {
     EXPECT_EQ(bne.external_relocation, &r);
     EXPECT_EQ(bne.relocation_text, "E 1      ");
 
+    // BRL and PER to an external are patched by linking like the short branches.
     source_line& brl = assemble("BRL", "far", 0x1010);
     EXPECT_EQ(bytes(brl), (std::vector<int>{0x82, 0x00, 0x00}));
-    EXPECT_EQ(brl.relocated, 0);
-    EXPECT_EQ(segment.relocations.size(), 1u);
+    EXPECT_EQ(brl.relocated, 1);
+    ASSERT_EQ(segment.relocations.size(), 2u);
+    EXPECT_EQ(segment.relocations[1]->pc_relative, 1);
+    EXPECT_EQ(segment.relocations[1]->byte_count, 2);
+    EXPECT_EQ(segment.relocations[1]->offset, 0x1011);
+    EXPECT_EQ(segment.relocations[1]->line, &brl);
+    EXPECT_EQ(brl.relocation_text, "E 2      ");
 
     source_line& jsl = assemble("JSL", "far+2", 0x1020);
     EXPECT_EQ(jsl.relocated, 1);
