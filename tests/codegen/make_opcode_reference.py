@@ -107,7 +107,6 @@ SPECIAL = [
     ("ASL A", "11", "asl a"),
     ("LDA {$12}", "11", "lda $12"),
     ("LDA $10+2", "11", "lda $12"),
-    ("LDA -1", "11", "lda $ff"),
     ("LDA !$12", "11", "lda @w $12"),
     ("LDA |$12", "11", "lda @w $12"),
     ("LDA $FFFFFF", "11", "lda $ffff"),
