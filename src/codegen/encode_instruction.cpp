@@ -80,11 +80,13 @@ void make_relocations(source_line& line, const expression_result& first, const e
     int r1 = first.relocatable;
     int r2 = block ? destination->relocatable : 0;
     int mode = line.address_mode;
-    bool relative_8 = mode == mode_number(address_mode::relative_8);
+    bool relative = mode == mode_number(address_mode::relative_8) || mode == mode_number(address_mode::relative_16);
     line.relocated = 0;
     line.relocation_text = "         ";
-    if (mode == mode_number(address_mode::relative_16)) return;
-    if (!(((r1 || r2) && !relative_8) || first.external_ref)) return;
+    // A branch inside the segment is final; one to an external (BRL and PER
+    // included) gets a PC-relative record that linking turns into the
+    // displacement.
+    if (!(((r1 || r2) && !relative) || first.external_ref)) return;
 
     line.relocated = 1;
     bool moved = line.org_active == 1 && line.address != line.object_address;
@@ -93,7 +95,7 @@ void make_relocations(source_line& line, const expression_result& first, const e
         auto offset = static_cast<uint16_t>(base + 1 + (block ? 1 : 0));
         relocate_address* record =
             add_relocation(first.byte_count, first.shift, offset, first.value16, first.external_ref);
-        record->pc_relative = relative_8 && first.external_ref ? 1 : 0;
+        record->pc_relative = relative && first.external_ref ? 1 : 0;
         record->line = record->pc_relative ? &line : nullptr;
         record->line_bytes = &line.operand_bytes[block ? 1 : 0];
         if (first.external_ref) line.external_relocation = record;

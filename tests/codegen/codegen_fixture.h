@@ -46,8 +46,10 @@ struct codegen_fixture : ::testing::Test {
     }
 
     // A label defined by a line of its own at bank:address (not in the chain).
-    void add_label(const std::string& name, int64_t value) {
+    // Labels of lines placed by ORG are absolute; others are relocatable.
+    void add_label(const std::string& name, int64_t value, bool relocatable = false) {
         source_line* line = make_source_line(*file);
+        line->org_active = relocatable ? 0 : 1;
         line->label = name;
         line->type = line_type::empty;
         line->bank = static_cast<int>(value >> 16);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "codegen/opcode_table.h"
+#include "source/classify.h"
+#include "store/store.h"
 
 namespace {
 
@@ -95,6 +97,20 @@ TEST(OpcodeTable, EveryEntryEncodesAsTheReferenceAssemblerDoes) {
     std::set<int> opcodes;
     for (const auto& [key, bytes] : reference) opcodes.insert(bytes[0]);
     EXPECT_EQ(opcodes.size(), 256u);
+}
+
+// Every mnemonic that classification accepts as Code has entries.
+TEST(OpcodeTable, EveryMnemonicOfTheVocabularyHasEntries) {
+    omf_segment segment;
+    build_vocabulary(segment);
+    ASSERT_EQ(table_count(segment.tab_opcode), 103);
+    std::set<std::string_view> mnemonics;
+    for (const opcode_entry& e : opcode_entries()) mnemonics.insert(e.mnemonic);
+    for (int64_t i = 1; i <= table_count(segment.tab_opcode); ++i) {
+        const std::string& name = table_get(segment.tab_opcode, i)->name;
+        EXPECT_TRUE(mnemonics.count(name)) << name;
+    }
+    EXPECT_EQ(mnemonics.size(), 103u);
 }
 
 TEST(OpcodeTable, LookupFoldsCaseAndRefusesMissingForms) {
