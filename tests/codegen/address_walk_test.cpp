@@ -156,6 +156,18 @@ TEST(address_walk, a_count_of_ffff_is_a_count_not_a_page_fill) {
     EXPECT_EQ(0xFFFF, last.address);
 }
 
+TEST(address_walk, huge_ds_counts_stop_at_the_end_of_the_bank) {
+    for (const char* count : {"$10001", "$7FFFFFFFFFFFFFFF"}) {
+        layout_segment s;
+        s.project.omf_output = 1;
+        s.data("DS", count);
+        compute_data_sizes(s.segment);
+        EXPECT_EQ("Error : Object code size > 64 KB (line 1, file 'prog.s')",
+                  raised([&] { compute_line_addresses(s.segment, s.project); }))
+            << count;
+    }
+}
+
 TEST(err_lines, pass_only_when_every_expression_is_zero) {
     struct {
         const char* operand;
