@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <new>
 #include <strings.h>
 
 #include "store/message.h"
@@ -127,6 +128,15 @@ std::string ds_count_text(std::string_view operand) {
         }
     }
     return std::string(trim_element(operand.substr(0, end)));
+}
+
+void allocate_object(source_line& line, size_t length) {
+    try {
+        line.object.assign(length, 0);
+    } catch (const std::bad_alloc&) {
+        raise_error(str_printf("Impossible to allocate memory to store Data line '%s  %s' (line %d, file '%s')",
+                               line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+    }
 }
 
 bool is_page_fill(std::string_view operand) { return ds_count_text(operand) == "\\"; }

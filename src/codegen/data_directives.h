@@ -40,6 +40,10 @@ text_charset charset_of(data_directive directive);
 std::string scan_string_operand(std::string_view operand, std::string_view directive, text_charset charset,
                                 std::vector<uint8_t>* bytes, size_t& count);
 
+// Gives the line a zero-filled object of `length` bytes, replacing any
+// earlier one; raises when memory runs out.
+void allocate_object(source_line& line, size_t length);
+
 // The operand without surrounding blanks.
 std::string_view trim_element(std::string_view element);
 

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <new>
 
 #include "codegen/data.h"
 #include "codegen/data_directives.h"
@@ -121,15 +120,10 @@ void size_rev(source_line& line, std::string& message) {
 
 // The object a sized line gets: `size` + 1 zero bytes. DS sizes are final
 // only after the address walk, which gives the line its object then.
-void allocate_object(source_line& line, data_directive directive) {
+void allocate_sized_object(source_line& line, data_directive directive) {
     bool deferred = directive == data_directive::ds &&
                     (line.size == ds_page_fill || line.size == ds_deferred || line.size > 0x10000);
-    try {
-        line.object.assign(deferred ? 1 : static_cast<size_t>(line.size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        raise_error(str_printf("Impossible to allocate memory to store Data line '%s  %s' (line %d, file '%s')",
-                               line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
-    }
+    allocate_object(line, deferred ? 1 : static_cast<size_t>(line.size) + 1);
 }
 
 }  // namespace
@@ -168,6 +162,6 @@ void compute_data_sizes(omf_segment& segment) {
             raise_error(str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
                                    line->opcode.c_str(), line->operand.c_str(), line->line_number,
                                    file_name_of(*line), message.c_str()));
-        allocate_object(*line, find_data_directive(line->opcode));
+        allocate_sized_object(*line, find_data_directive(line->opcode));
     }
 }

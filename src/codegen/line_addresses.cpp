@@ -1,4 +1,3 @@
-#include <new>
 
 #include "codegen/addresses.h"
 #include "codegen/data_directives.h"
@@ -107,14 +106,12 @@ void size_ds_line(source_line& line, int64_t counter, omf_segment& segment) {
     line.size = result.value;
 }
 
-// A DS line's object follows its final size.
-void allocate_ds_object(source_line& line) {
-    try {
-        line.object.assign(static_cast<size_t>(line.size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        raise_error(str_printf("Impossible to allocate memory to store Data line '%s  %s' (line %d, file '%s')",
-                               line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
-    }
+// Moves a counter past the line; false when it would pass the end of the bank.
+bool advance(int64_t& counter, int64_t size) {
+    if (size <= 0) return true;
+    if (size > 0x10000) return false;
+    counter += size;
+    return counter <= 0x10000;
 }
 
 // Gives the line its address fields and moves the counters past it.
@@ -127,23 +124,19 @@ void place_line(source_line& line, walk_state& s, omf_segment& segment) {
         line.bank = s.dum_bank;
         line.address = s.dum_address;
         if (ds) size_ds_line(line, s.dum_address, segment);
-        if (line.size > 0) s.dum_address += line.size;
-        if (s.dum_address > 0x10000)
+        if (!advance(s.dum_address, line.size))
             raise_error(str_printf("Error : DUM Object code size > 64 KB (line %d, file '%s')", line.line_number,
                                    file_name_of(line)));
     } else {
         line.bank = s.bank;
         line.address = s.address;
         if (ds) size_ds_line(line, s.address, segment);
-        if (line.size > 0) {
-            s.address += line.size;
-            s.object_address += line.size;
-        }
-        if (s.address > 0x10000)
+        if (!advance(s.address, line.size))
             raise_error(str_printf("Error : Object code size > 64 KB (line %d, file '%s')", line.line_number,
                                    file_name_of(line)));
+        if (line.size > 0) s.object_address += line.size;
     }
-    if (ds) allocate_ds_object(line);
+    if (ds) allocate_object(line, static_cast<size_t>(line.size) + 1);
 }
 
 // ORG with an operand moves the assembly address; the first one also moves

@@ -1,34 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "codegen/data.h"
 #include "layout_fixture.h"
 
 namespace {
-
-// Sizes and builds one data line at $8000; the bytes, or the raised message.
-struct built {
-    std::vector<uint8_t> bytes;
-    std::string error;
-};
-
-built build_one(const std::string& opcode, const std::string& operand) {
-    layout_segment s;
-    source_line& line = s.data(opcode, operand);
-    built result;
-    result.error = raised([&] {
-        compute_data_sizes(s.segment);
-        line.address = line.object_address = 0x8000;
-        build_data_lines(s.segment);
-    });
-    if (result.error.empty()) result.bytes.assign(line.object.begin(), line.object.begin() + line.size);
-    return result;
-}
-
-std::string hex_text(const std::vector<uint8_t>& bytes) {
-    std::string text;
-    for (uint8_t b : bytes) text += str_printf("%s%02X", text.empty() ? "" : " ", b);
-    return text;
-}
 
 struct bytes_case {
     const char* opcode;
@@ -44,7 +18,7 @@ TEST_P(data_bytes, give_the_expected_object) {
     const bytes_case& c = GetParam();
     built result = build_one(c.opcode, c.operand);
     ASSERT_EQ("", result.error);
-    EXPECT_EQ(c.bytes, hex_text(result.bytes));
+    EXPECT_EQ(c.bytes, result.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(strings_and_hex, data_bytes,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/data.h"
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/records.h"
@@ -77,4 +78,44 @@ std::string raised(Action action) {
         return error.what();
     }
     return {};
+}
+
+// The first `size` object bytes of the line, as "01 02 FF".
+inline std::string object_text(const source_line& line) {
+    std::string text;
+    for (int64_t i = 0; i < line.size && i < static_cast<int64_t>(line.object.size()); ++i)
+        text += str_printf("%s%02X", text.empty() ? "" : " ", line.object[i]);
+    return text;
+}
+
+// Registers the line's label in tab_label, as the label stage would.
+inline void define_label(layout_segment& s, source_line& line) {
+    auto entry = std::make_unique<label>();
+    entry->name = line.label;
+    entry->line = &line;
+    table_add(s.segment.tab_label, std::move(entry));
+    table_sort(s.segment.tab_label);
+}
+
+// One data line sized and built at $8000: its bytes, or the raised message.
+struct built {
+    std::vector<uint8_t> bytes;
+    std::string text;
+    std::string error;
+};
+
+inline built build_one(const std::string& opcode, const std::string& operand) {
+    layout_segment s;
+    source_line& line = s.data(opcode, operand);
+    built result;
+    result.error = raised([&] {
+        compute_data_sizes(s.segment);
+        line.address = line.object_address = 0x8000;
+        build_data_lines(s.segment);
+    });
+    if (result.error.empty()) {
+        result.bytes.assign(line.object.begin(), line.object.begin() + line.size);
+        result.text = object_text(line);
+    }
+    return result;
 }

@@ -1,0 +1,3 @@
+* REL must come before any labelled line.
+START    NOP
+         REL

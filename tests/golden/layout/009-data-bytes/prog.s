@@ -1,0 +1,24 @@
+* The byte sequences of the data directives.
+         DA    $1234,$5678
+         DDB   $1234
+         ADR   $1234
+         ADRL  1
+         DB    $1234
+         DB    >$1234
+         DA    {1},2*3
+         HEX   0102FF
+         HEX   01,02,FF
+         DS    3
+         DS    3,$EA
+         ASC   "AB"
+         ASC   'AB'
+         ASC   "AB",8D
+         DCI   'AB'
+         DCI   "AB"
+         INV   "AB"
+         FLS   "AB"
+         STR   'AB'
+         STRL  'AB'
+         REV   "ABC"
+         DFB   1,2,3
+         DW    -1
