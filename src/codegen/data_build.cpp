@@ -20,13 +20,6 @@ uint16_t record_offset(const source_line& line, int64_t k) {
     return static_cast<uint16_t>(base + k);
 }
 
-// The listing column of a relocated value: "E" for an external, the byte
-// count and the shift.
-std::string relocation_column(const expression_result& result) {
-    const char* shift = result.shift == -16 ? " >>16 " : result.shift == -8 ? " >> 8 " : "      ";
-    return str_printf("%c %d%s", result.external_ref ? 'E' : ' ', result.byte_count, shift);
-}
-
 // DDB keeps the high byte first: two one-byte records, one per byte.
 void relocate_ddb(source_line& line, const expression_result& result, int64_t k) {
     relocate_address* high = add_relocation(1, -8, record_offset(line, 2 * k), result.value16, result.external_ref);
@@ -40,7 +33,7 @@ void relocate_value(source_line& line, const expression_result& result, int64_t 
     relocate_address* record = add_relocation(result.byte_count, result.shift, record_offset(line, k * width),
                                               result.value16, result.external_ref);
     if (record) record->line_bytes = &line.object[k * width];
-    line.relocation_text = relocation_column(result);
+    line.relocation_text = relocation_text(result);
 }
 
 // DA DW DDB DFB DB ADR ADRL.
@@ -55,7 +48,7 @@ void build_values(source_line& line, data_directive directive, omf_segment& segm
     for (const std::string& element : *elements) {
         std::string value_text(trim_element(element));
         if (element == "," || value_text.empty()) continue;
-        if ((k + 1) * width > static_cast<int64_t>(line.object.size())) break;
+        if ((k + 1) * width > line.size) break;
         expression_result result = evaluate_expression(value_text, &line, width, segment);
         if (!result.message.empty()) {
             message = str_printf("Impossible to evaluate %s Data '%s' (%s)", line.opcode.c_str(), value_text.c_str(),
@@ -104,7 +97,7 @@ void build_ds(source_line& line, omf_segment& segment, std::string& message) {
         return;
     }
     if (elements->size() != 3) return;
-    std::string fill((*elements)[2]);
+    std::string fill(trim_element((*elements)[2]));
     expression_result result = evaluate_expression(fill, &line, 1, segment);
     if (!result.message.empty()) {
         message = str_printf("Impossible to evaluate DS Data '%s' in Operand '%s' (%s)", fill.c_str(),

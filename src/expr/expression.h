@@ -6,17 +6,22 @@
 
 #include "store/records.h"
 
+// The value of an operand and how a relocation record for it must be shaped.
 struct expression_result {
-    int64_t value = 0;
-    std::string message;  // empty on success
-    int relocatable = 0;
-    uint8_t byte_count = 0;
-    int8_t shift = 0;
-    uint16_t value16 = 0;
-    int64_t value24 = -1;
+    int64_t value = 0;             // after the byte selection of the prefixes
+    std::string message;           // empty on success
+    int relocatable = 0;           // 1 when one relocatable label or external counts
+    uint8_t byte_count = 0;        // bytes a relocation record covers
+    int8_t shift = 0;              // 0, -8 or -16
+    uint16_t value16 = 0;          // low 16 bits before byte selection
+    int64_t value24 = -1;          // low 24 bits before byte selection; -1 when stopped early
     external* external_ref = nullptr;
 };
 
+// The full evaluator, once the symbol tables exist: externals, labels and
+// variables come from the segment's tables. Failures are messages in the
+// result, never raised. `field_size` (bytes of the field the value goes to)
+// only shapes `byte_count`.
 expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
                                       omf_segment& segment);
 
@@ -25,6 +30,10 @@ struct early_result {
     int64_t value = 0;
 };
 
+// The evaluator of line classification: evaluates the line's operand with
+// names resolved from the active lines above it in the segment's chain (an
+// ordinary label counts as twice its line number there). Costs one walk of
+// the lines above per call, plus one per equivalence followed.
 early_result evaluate_early(source_line* line, omf_segment& segment);
 
 // The decimal text of a value.

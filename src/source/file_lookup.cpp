@@ -61,11 +61,11 @@ std::vector<std::string> names_ignoring_case(const std::string& folder, const st
                            list.c_str()));
 }
 
-}  // namespace
-
 // The exact name wins; otherwise each component that does not exist is
 // replaced by the one name of its folder that differs from it only in case.
-std::string find_file(const std::string& path) {
+// Several such names stop the search: they are left in `ambiguous` with
+// their folder.
+std::string look_up(const std::string& path, std::string& folder, std::vector<std::string>& ambiguous) {
     std::string wanted = path;
     std::replace(wanted.begin(), wanted.end(), '\\', '/');
     if (wanted.empty()) return "";
@@ -86,14 +86,32 @@ std::string find_file(const std::string& path) {
         }
         std::vector<std::string> names = names_ignoring_case(current, part);
         if (names.empty()) return "";
-        if (names.size() > 1) raise_ambiguous(path, current, names);
+        if (names.size() > 1) {
+            folder = current;
+            ambiguous = std::move(names);
+            return "";
+        }
         current = joined(current, names.front());
     }
     return current;
 }
 
+}  // namespace
+
+std::string find_file(const std::string& path) {
+    std::string folder;
+    std::vector<std::string> ambiguous;
+    std::string found = look_up(path, folder, ambiguous);
+    if (!ambiguous.empty()) raise_ambiguous(path, folder, ambiguous);
+    return found;
+}
+
+// An ambiguous name counts as existing: opening it reports the ambiguity.
 bool file_exists(const std::string& path) {
-    std::string found = find_file(path);
+    std::string folder;
+    std::vector<std::string> ambiguous;
+    std::string found = look_up(path, folder, ambiguous);
+    if (!ambiguous.empty()) return true;
     if (found.empty()) return false;
     std::error_code error;
     if (!fs::is_regular_file(found, error)) return false;

@@ -3,7 +3,19 @@
 
 #include "store/records.h"
 
+// Gives every local label of the segment's lines and of every macro body a
+// name of its own and rewrites the operands that refer to it; 1 after
+// "Wrong Local Label", else 0.
 int rename_local_labels(omf_segment& segment);
+int rename_local_source(source_line* first, source_line* last);
+void rename_local_macro(macro& body);
+
+// The same for variable labels: each definition of ]NAME on a line that is
+// not a true variable gets a name of its own, seen from its line up to the
+// next definition. 1 after an operand that cannot be analysed, else 0.
 int rename_variable_labels(omf_segment& segment);
+
+// Fills and sorts tab_variable and links every Variable line to its entry.
 void build_variable_table(omf_segment& segment);
+// Evaluates a Variable line's operand into its variable; raises on failure.
 void evaluate_variable_line(source_line& line, omf_segment& segment);

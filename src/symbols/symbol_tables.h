@@ -1,14 +1,34 @@
 // Label, equivalence and external tables.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 
 #include "store/records.h"
+
+// Longest text that replacing equivalence names may build (an equivalence
+// value or an operand); past it the run stops with a message.
+constexpr size_t max_substituted_length = 65535;
 
 void build_external_table(omf_segment& segment);
 void build_equivalence_table(omf_segment& segment);
 void substitute_equivalences(omf_segment& segment);
 int substitute_line_equivalences(source_line& line, omf_segment& segment);
-int is_code_or_data_label(const std::string& name, omf_segment& segment);
 void build_label_table(omf_segment& segment);
 int check_duplicate_symbols(omf_segment& segment);
+
+// The labels of the segment's Code and Data lines (active or not), gathered
+// once so that many questions cost one walk over the chain.
+struct code_data_labels {
+    std::unordered_set<std::string> names;
+};
+code_data_labels collect_code_data_labels(omf_segment& segment);
+
+// 1 when some Code or Data line of the segment has exactly that label.
+// The first form walks the chain; the second asks a gathered index.
+int is_code_or_data_label(const std::string& name, omf_segment& segment);
+int is_code_or_data_label(const std::string& name, const code_data_labels& labels);
+// The same as the two-argument form, with an index gathered by the caller
+// (none: gathered on first need).
+int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels);

@@ -52,6 +52,8 @@ TEST(find_file, ambiguous_names) {
                                "Two/b.s' differ only in letter case";
         EXPECT_EQ(expected, e.what());
     }
+    // An ambiguous name exists; opening it reports the ambiguity.
+    EXPECT_TRUE(file_exists(root + "two/B.s"));
     // An exact name among several is no ambiguity.
     EXPECT_EQ(root + "Two/b.s", find_file(root + "two/b.s"));
 }

@@ -1,0 +1,58 @@
+// The duplicate checks: a name defined twice as a label, twice as an
+// equivalence, or both ways.
+#include <ostream>
+
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/symbol_tables.h"
+
+namespace {
+
+// An equivalence read from a macro file has no line: it is shown as coming
+// from "(macro file)", line 0.
+struct place {
+    const char* file;
+    int line;
+};
+
+place place_of(const source_line* line) {
+    if (!line) return {"(macro file)", 0};
+    return {line->file ? line->file->name.c_str() : "", line->line_number};
+}
+
+template <class Entry>
+int report_neighbours(const store_table<Entry>& table, const char* format) {
+    int found = 0;
+    for (int64_t i = 2; i <= table_count(table); ++i) {
+        const Entry& before = *table_get(table, i - 1);
+        const Entry& entry = *table_get(table, i);
+        if (before.name != entry.name) continue;
+        place a = place_of(before.line), b = place_of(entry.line);
+        console() << str_printf(format, entry.name.c_str(), a.file, a.line, b.file, b.line);
+        ++found;
+    }
+    return found;
+}
+
+}  // namespace
+
+int check_duplicate_symbols(omf_segment& segment) {
+    int found = report_neighbours(
+        segment.tab_label,
+        "      => [Error] Found label name '%s' in both source files '%s' (line %d) and '%s' (line %d).\n");
+    found += report_neighbours(
+        segment.tab_equivalence,
+        "      => [Error] Found label equivalence '%s' in both source files '%s' (line %d) and '%s' (line %d).\n");
+    for (int64_t i = 1; i <= table_count(segment.tab_equivalence); ++i) {
+        const equivalence* entry = table_get(segment.tab_equivalence, i);
+        const label* same = table_find(segment.tab_label, entry->name);
+        if (!same) continue;
+        place a = place_of(entry->line), b = place_of(same->line);
+        console() << str_printf(
+            "      => [Error] Found equivalence and label '%s' in both source files '%s' (line %d) and '%s' (line "
+            "%d).\n",
+            entry->name.c_str(), a.file, a.line, b.file, b.line);
+        ++found;
+    }
+    return found;
+}

@@ -1,0 +1,66 @@
+// tab_equivalence: the equivalences of the segment's lines, whose value
+// texts are then rewritten until they name no equivalence.
+#include <string>
+
+#include "expr/element.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/symbol_tables.h"
+
+namespace {
+
+constexpr int max_changing_passes = 10;
+
+// The value with every equivalence name replaced by "{" + its value + "}";
+// `changed` is set when some name was replaced.
+std::string rebuild_value(const equivalence& entry, const store_table<equivalence>& table, bool& changed) {
+    auto elements = split_operand(entry.value, name_mode, entry.line);
+    if (!elements) raise_error("Impossible to allocate memory for 'tab_element' table");
+    std::string text;
+    for (const std::string& element : *elements) {
+        const equivalence* named = table_find(table, element);
+        if (!named) {
+            text += element;
+            continue;
+        }
+        text += '{';
+        text += named->value;
+        text += '}';
+        changed = true;
+        if (text.size() > max_substituted_length)
+            raise_error(str_printf("Equivalence '%s' is longer than %zu characters once its equivalences are "
+                                   "replaced",
+                                   entry.name.c_str(), max_substituted_length));
+    }
+    return text;
+}
+
+// One pass over the table in order. Once a name has been replaced in the
+// pass, every later entry of the pass takes its rebuilt text as well.
+bool rewrite_pass(store_table<equivalence>& table) {
+    bool changed = false;
+    for (auto& entry : table.entries) {
+        std::string text = rebuild_value(*entry, table, changed);
+        if (changed) entry->value = std::move(text);
+    }
+    return changed;
+}
+
+}  // namespace
+
+void build_equivalence_table(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+        if (!line->active || line->type != line_type::equivalence || line->label.empty()) continue;
+        auto entry = std::make_unique<equivalence>();
+        entry->name = line->label;
+        entry->value = line->operand;
+        entry->line = line;
+        table_add(segment.tab_equivalence, std::move(entry));
+    }
+    table_sort(segment.tab_equivalence);
+
+    int passes = 0;
+    while (rewrite_pass(segment.tab_equivalence))
+        if (++passes > max_changing_passes) raise_error("Recursivity detected in Equivalence replacement");
+}

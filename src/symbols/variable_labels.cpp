@@ -1,0 +1,128 @@
+// Variable labels: ]NAME on a line that is not a true variable is a label
+// that may be defined again; each definition gets a generated name, seen
+// from its own line up to the next definition of the same name.
+#include <ostream>
+#include <string>
+#include <strings.h>
+
+#include "expr/element.h"
+#include "source/source_file.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/local_labels.h"
+#include "symbols/operand_renames.h"
+
+namespace {
+
+// Whether some "*" of the operand stands where a value belongs (the current
+// address) rather than where an operator belongs. `message` is set when the
+// operand cannot be split.
+bool uses_current_address(const std::string& operand, const source_line* line, std::string& message) {
+    if (operand.find('*') == std::string::npos) return false;
+    auto elements = split_operand(operand, expression_mode, line);
+    if (!elements) {
+        message = str_printf("Impossible to decode Operand '%s' as element table", operand.c_str());
+        return false;
+    }
+    bool operand_expected = true;
+    for (size_t i = 0; i < elements->size(); ++i) {
+        const std::string& e = (*elements)[i];
+        if (i == 0 && (e == "-" || e == "!" || e == "#")) continue;
+        if (e == "{" || e == "}") continue;
+        if (e == "+" || e == "-" || e == "/" || e == "&" || e == "." || e == "!" || e == "=") {
+            operand_expected = true;
+        } else if (operand_expected) {
+            if (e == "*") return true;
+            operand_expected = false;
+        } else {
+            operand_expected = true;
+        }
+    }
+    return false;
+}
+
+bool is_variable_label(const std::string& label) { return !label.empty() && label[0] == ']'; }
+
+// ]0 to ]8 in a macro body stand for the call's parameters, not for labels.
+bool is_macro_parameter(const std::string& label) {
+    return label.size() == 2 && label[0] == ']' && label[1] >= '0' && label[1] <= '8';
+}
+
+// What a labelled line does to the renames in force: -1 after an error,
+// 0 when it defines nothing (a true variable ends the range of its name),
+// 1 when it defines a new variable label.
+int classify_definition(const std::string& label, bool assigns, const std::string& operand,
+                        const source_line* line, operand_renames& renames, std::string& message) {
+    if (assigns) {
+        bool uses = uses_current_address(operand, line, message);
+        if (!message.empty()) return -1;
+        if (!uses) {
+            renames.erase(label);
+            return 0;
+        }
+    }
+    return is_variable_label(label) ? 1 : 0;
+}
+
+int rename_variable_source(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    operand_renames renames;
+    size_t rank = 0;
+    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+        if (!line->active) continue;
+        std::string new_label;
+        if (line->type != line_type::comment && !line->label.empty()) {
+            std::string message;
+            int defines = classify_definition(line->label, line->type == line_type::variable, line->operand, line,
+                                              renames, message);
+            if (defines < 0) {
+                console() << str_printf(
+                    "    Error : Impossible to analyze Operand '%s' in source file '%s' (line %d) : %s.\n",
+                    line->operand.c_str(), line->file ? line->file->name.c_str() : "", line->line_number,
+                    message.c_str());
+                return 1;
+            }
+            if (defines) {
+                new_label = new_anonid();
+                renames.set(line->label, new_label, rank++);
+            }
+        }
+        renames.apply(line->operand, variable_mode, line);
+        if (!new_label.empty()) line->label = new_label;
+    }
+    return 0;
+}
+
+int rename_variable_macro(macro& body) {
+    operand_renames renames;
+    size_t rank = 0;
+    for (macro_line& line : body.lines) {
+        std::string new_label;
+        if (!line.label.empty() && !is_macro_parameter(line.label)) {
+            std::string message;
+            int defines = classify_definition(line.label, strcasecmp(line.opcode.c_str(), "=") == 0, line.operand,
+                                              nullptr, renames, message);
+            if (defines < 0) {
+                console() << str_printf("    Error : Impossible to analyze Operand '%s' in Macro %s : %s.\n",
+                                        line.operand.c_str(), body.name.c_str(), message.c_str());
+                return 1;
+            }
+            if (defines) {
+                new_label = new_anonid();
+                renames.set(line.label, new_label, rank++);
+            }
+        }
+        renames.apply(line.operand, variable_mode, nullptr);
+        if (!new_label.empty()) line.label = new_label;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int rename_variable_labels(omf_segment& segment) {
+    if (rename_variable_source(segment) != 0) return 1;
+    for (int64_t i = 1; i <= table_count(segment.tab_macro); ++i)
+        if (rename_variable_macro(*table_get(segment.tab_macro, i)) != 0) return 1;
+    return 0;
+}

@@ -1,0 +1,53 @@
+// tab_variable: one entry per variable name, shared by every line that
+// assigns it; values are given line by line during the encoding passes.
+#include <string>
+#include <unordered_map>
+
+#include "expr/expression.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "symbols/local_labels.h"
+
+namespace {
+
+// Lines of a macro definition written in the source are Directive lines,
+// so they never count here.
+bool assigns_variable(const source_line& line) {
+    return line.active && line.type == line_type::variable && !line.label.empty();
+}
+
+}  // namespace
+
+// The names already present are indexed once, so that many variables do not
+// make each lookup a walk over the table.
+void build_variable_table(omf_segment& segment) {
+    table_sort(segment.tab_variable);
+    std::unordered_map<std::string, variable*> known;
+    for (int64_t i = table_count(segment.tab_variable); i >= 1; --i) {
+        variable* entry = table_get(segment.tab_variable, i);
+        known[entry->name] = entry;  // the first entry of a name wins, as table_find would answer
+    }
+    source_file* master = get_source_files(segment);
+    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+        if (!assigns_variable(*line)) continue;
+        variable*& entry = known[line->label];
+        if (!entry) {
+            auto made = std::make_unique<variable>();
+            made->name = line->label;
+            entry = table_add(segment.tab_variable, std::move(made));
+        }
+        line->variable_ref = entry;
+    }
+    table_sort(segment.tab_variable);
+}
+
+void evaluate_variable_line(source_line& line, omf_segment& segment) {
+    variable* entry = table_find(segment.tab_variable, line.label);
+    if (!entry) return;
+    expression_result result = evaluate_expression(line.operand, &line, 4, segment);
+    if (!result.message.empty())
+        raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d, file '%s') : %s",
+                               entry->name.c_str(), line.operand.c_str(), line.line_number,
+                               line.file ? line.file->name.c_str() : "", result.message.c_str()));
+    entry->value = result.value;
+}

@@ -1,0 +1,3 @@
+INCR MAC
+ INC
+ <<<

@@ -1,0 +1,5 @@
+* Macros come from the folder named without a trailing separator
+ USE Lib.Macs
+ ORG $1000
+ INCR
+ RTS

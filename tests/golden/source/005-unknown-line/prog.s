@@ -1,0 +1,4 @@
+ ORG $1000
+START LDA #1
+ FROB 1 ;what
+	STA $10

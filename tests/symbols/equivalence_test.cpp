@@ -1,0 +1,194 @@
+#include <vector>
+
+#include "chain_fixture.h"
+#include "store/message.h"
+#include "symbols/symbol_tables.h"
+
+namespace {
+
+using equivalences = chain_fixture;
+
+std::string value_of(omf_segment& segment, const std::string& name) {
+    const equivalence* entry = table_find(segment.tab_equivalence, name);
+    return entry ? entry->value : "<none>";
+}
+
+std::string raised_message(const std::function<void()>& stage) {
+    try {
+        stage();
+    } catch (const assembly_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST_F(equivalences, values_are_rewritten_with_braces) {
+    REQUIRE_TOKENIZER();
+    add("A", "EQU", "B+1", line_type::equivalence);
+    add("B", "EQU", "2 * C", line_type::equivalence);
+    add("C", "=", "3", line_type::equivalence);
+    add("", "EQU", "9", line_type::equivalence);
+    add("OFF", "EQU", "7", line_type::equivalence)->active = 0;
+    build_equivalence_table(segment);
+
+    EXPECT_EQ(3, table_count(segment.tab_equivalence));
+    EXPECT_EQ("{2*{3}}+1", value_of(segment, "A"));
+    EXPECT_EQ("2*{3}", value_of(segment, "B"));
+    EXPECT_EQ("3", value_of(segment, "C"));
+    EXPECT_EQ(segment.tab_equivalence.entries[0]->line, main_file->first_line);
+}
+
+// Once a pass has replaced a name, the later entries of the pass take their
+// rebuilt text too, which loses the blanks between elements.
+TEST_F(equivalences, later_entries_of_a_changing_pass_are_rebuilt) {
+    REQUIRE_TOKENIZER();
+    add("A", "EQU", "B", line_type::equivalence);
+    add("B", "EQU", "1", line_type::equivalence);
+    add("C", "EQU", "4 + 5", line_type::equivalence);
+    build_equivalence_table(segment);
+    EXPECT_EQ("{1}", value_of(segment, "A"));
+    EXPECT_EQ("4+5", value_of(segment, "C"));
+}
+
+TEST_F(equivalences, a_second_run_adds_only_new_lines) {
+    REQUIRE_TOKENIZER();
+    add("A", "EQU", "B", line_type::equivalence);
+    add("B", "EQU", "1", line_type::equivalence);
+    build_equivalence_table(segment);
+    add("D", "EQU", "A*2", line_type::equivalence);
+    build_equivalence_table(segment);
+    EXPECT_EQ(3, table_count(segment.tab_equivalence));
+    EXPECT_EQ("{{1}}*2", value_of(segment, "D"));
+}
+
+TEST_F(equivalences, recursion_stops_the_run) {
+    REQUIRE_TOKENIZER();
+    struct named_case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> definitions;
+    };
+    for (const named_case& c : std::vector<named_case>{
+             {"two names", {{"X", "Y"}, {"Y", "X"}}},
+             {"itself", {{"SELF", "SELF+1"}}},
+             {"three names", {{"P", "Q+1"}, {"Q", "R*2"}, {"R", "P"}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        table_free(segment.tab_equivalence);
+        for (const auto& [name, value] : c.definitions) add(name, "EQU", value, line_type::equivalence);
+        EXPECT_EQ("Recursivity detected in Equivalence replacement",
+                  raised_message([&] { build_equivalence_table(segment); }));
+        main_file->first_line = last = nullptr;
+    }
+}
+
+// A deep chain that is not circular resolves: each pass reads the values
+// already rewritten earlier in the same pass, so few passes are needed.
+TEST_F(equivalences, a_long_chain_is_not_recursion) {
+    REQUIRE_TOKENIZER();
+    for (int i = 1; i <= 12; ++i)
+        add(str_printf("E%02d", i), "EQU", i < 12 ? str_printf("E%02d+1", i + 1) : "1", line_type::equivalence);
+    build_equivalence_table(segment);
+    EXPECT_EQ("{{1}+1}+1", value_of(segment, "E10"));
+    EXPECT_EQ(std::string::npos, value_of(segment, "E01").find('E'));
+}
+
+TEST_F(equivalences, a_value_that_grows_without_bound_is_refused) {
+    REQUIRE_TOKENIZER();
+    add("X", "EQU", "Y+Y+Y+Y+Y+Y+Y+Y", line_type::equivalence);
+    add("Y", "EQU", "X+X+X+X+X+X+X+X", line_type::equivalence);
+    std::string message = raised_message([&] { build_equivalence_table(segment); });
+    EXPECT_NE(std::string::npos, message.find("is longer than 65535 characters")) << message;
+}
+
+TEST_F(equivalences, operands_take_braced_values) {
+    REQUIRE_TOKENIZER();
+    add("TWO", "EQU", "1+1", line_type::equivalence);
+    source_line* lda = code("", "LDA", "#TWO*3");
+    source_line* plain = code("", "LDA", "#4");
+    source_line* hex = add("", "HEX", "TWO", line_type::data);
+    source_line* hex_lower = add("", "hex", "TWO", line_type::data);
+    source_line* off = code("", "LDA", "TWO");
+    off->active = 0;
+    source_line* global = add("TWO2", "ENT", "TWO", line_type::global);
+    source_line* data = add("", "DA", "TWO, TWO", line_type::data);
+    build_equivalence_table(segment);
+    substitute_equivalences(segment);
+
+    EXPECT_EQ("#{1+1}*3", lda->operand);
+    EXPECT_EQ("#4", plain->operand);
+    EXPECT_EQ("TWO", hex->operand);
+    EXPECT_EQ("TWO", hex_lower->operand);
+    EXPECT_EQ("TWO", off->operand);
+    EXPECT_EQ("TWO", global->operand);
+    EXPECT_EQ("{1+1},{1+1}", data->operand);
+}
+
+// ]NAME stays when it is a variable or a variable label; otherwise the
+// name after "]" is an equivalence like any other.
+TEST_F(equivalences, variables_and_variable_labels_are_kept) {
+    REQUIRE_TOKENIZER();
+    add("COUNT", "EQU", "5", line_type::equivalence);
+    add("LOOP", "EQU", "6", line_type::equivalence);
+    add("OTHER", "EQU", "7", line_type::equivalence);
+    add("]COUNT", "=", "3", line_type::variable);
+    code("]LOOP", "DEX", "");
+    source_line* variable_use = code("", "LDA", "#]COUNT");
+    source_line* label_use = code("", "BNE", "]LOOP");
+    source_line* other_use = code("", "LDA", "]OTHER+COUNT");
+    build_equivalence_table(segment);
+    auto counter = std::make_unique<variable>();
+    counter->name = "]COUNT";
+    table_add(segment.tab_variable, std::move(counter));
+    table_sort(segment.tab_variable);
+
+    EXPECT_EQ(0, substitute_line_equivalences(*variable_use, segment));
+    EXPECT_EQ(0, substitute_line_equivalences(*label_use, segment));
+    EXPECT_EQ(1, substitute_line_equivalences(*other_use, segment));
+    EXPECT_EQ("#]COUNT", variable_use->operand);
+    EXPECT_EQ("]LOOP", label_use->operand);
+    EXPECT_EQ("]{7}+{5}", other_use->operand);
+}
+
+TEST_F(equivalences, code_and_data_labels_are_known_active_or_not) {
+    code("]L", "DEX", "")->active = 0;
+    add("TXT", "ASC", "'A'", line_type::data);
+    add("E", "EQU", "1", line_type::equivalence);
+    add("H", "", "", line_type::empty);
+    code_data_labels index = collect_code_data_labels(segment);
+    for (const char* name : {"]L", "TXT", "E", "H", "]l"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(is_code_or_data_label(name, segment), is_code_or_data_label(name, index));
+    }
+    EXPECT_EQ(1, is_code_or_data_label("]L", segment));
+    EXPECT_EQ(1, is_code_or_data_label("TXT", index));
+    EXPECT_EQ(0, is_code_or_data_label("E", segment));
+    EXPECT_EQ(0, is_code_or_data_label("H", index));
+}
+
+TEST_F(equivalences, an_unterminated_string_stops_the_run) {
+    REQUIRE_TOKENIZER();
+    add("Q", "EQU", "'A", line_type::equivalence);
+    EXPECT_EQ("Impossible to allocate memory for 'tab_element' table",
+              raised_message([&] { build_equivalence_table(segment); }));
+    source_line* lda = code("", "LDA", "#'A");
+    EXPECT_EQ("Impossible to decode Operand as element table",
+              raised_message([&] { substitute_line_equivalences(*lda, segment); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(equivalences, many_equivalences_stay_fast) {
+    REQUIRE_TOKENIZER();
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) add("E" + std::to_string(i), "EQU", std::to_string(i), line_type::equivalence);
+    for (int i = 0; i < count; ++i) code("L" + std::to_string(i), "LDA", "E" + std::to_string(i) + "+]X");
+    build_equivalence_table(segment);
+    substitute_equivalences(segment);
+    EXPECT_EQ("{19999}+]X", last->operand);
+    build_label_table(segment);
+    EXPECT_EQ(0, check_duplicate_symbols(segment));
+}
+
+}  // namespace
