@@ -1,0 +1,4 @@
+BUMP MAC
+ INX
+ INY
+ EOM

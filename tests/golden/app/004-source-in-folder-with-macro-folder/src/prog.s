@@ -1,0 +1,4 @@
+ USE Util
+ ORG $800
+ BUMP
+ RTS

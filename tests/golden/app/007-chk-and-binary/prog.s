@@ -1,0 +1,5 @@
+ ORG $300
+ HEX 01,02
+ CHK
+ HEX 10
+ CHK
