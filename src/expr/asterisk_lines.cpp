@@ -18,29 +18,18 @@ bool is_data_directive(const omf_segment& segment, const std::string& opcode) {
     return false;
 }
 
-// The Empty line that carries the current-address label, placed before `line`.
+// The Empty line that carries the current-address label, placed before
+// `line`; none after the allocation message.
 source_line* insert_address_line(source_file& master, source_line* previous, source_line& line,
                                  const std::string& name) {
     source_line* mark = new_source_line(name, line);
-    mark->type = line_type::empty;
-    mark->file = line.file;
-    mark->line_number = line.line_number;
-    mark->index = line.index;
+    if (!mark) {
+        console() << "    Error : Impossible to allocate memory to create new Empty line.\n";
+        return nullptr;
+    }
     mark->from_source = 1;
     mark->active = 1;
     mark->relocation_text = "         ";
-    mark->label = name;
-    mark->opcode.clear();
-    mark->operand.clear();
-    mark->comment.clear();
-    mark->m_flag = line.m_flag;
-    mark->x_flag = line.x_flag;
-    mark->address = line.address;
-    mark->bank = line.bank;
-    mark->operand_value = line.operand_value;
-    mark->full_value = line.full_value;
-    mark->in_macro_definition = line.in_macro_definition;
-    mark->hide_label = line.hide_label;
     mark->next = &line;
     if (previous)
         previous->next = mark;
@@ -61,7 +50,7 @@ int replace_in_line(source_file& master, source_line* previous, source_line& lin
     }
     if (uses == 0) return 0;
     std::string name = new_anonid();
-    insert_address_line(master, previous, line, name);
+    if (!insert_address_line(master, previous, line, name)) return 1;
     if (!replace_current_address(line.operand, name, message, &line, data)) {
         console() << str_printf("    Error : Impossible to replace '*' in Operand '%s' in source file '%s' (line %d) : %s.\n",
                                 line.operand.c_str(), file_name, line.line_number, message.c_str());
