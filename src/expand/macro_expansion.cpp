@@ -181,8 +181,9 @@ std::string substitute_parameters(std::string_view text, const macro_parameters&
     return result;
 }
 
+// On its own, a call is held to the line limit by the lines it makes.
 source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_project* project) {
-    expansion_context context{segment, project, {count_segment_lines(segment)}};
+    expansion_context context{segment, project, {0, max_segment_lines}};
     std::optional<line_chain> chain = expand_call(call, context, 1);
     return chain ? chain->first : nullptr;
 }

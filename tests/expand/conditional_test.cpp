@@ -109,3 +109,42 @@ TEST_F(conditional_test, lup_blocks_go_off_at_the_end) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(conditional_test, do_tests_the_value_of_its_expression) {
+    for (const char* operand : {"0", "1", "2-2", "$10&$01", "3>2"}) {
+        SetUp();
+        add_lines({{"", "DO", operand, dir},
+                   {"", "LDA", "1", code},
+                   {"", "ELSE", "", dir},
+                   {"", "LDA", "2", code},
+                   {"", "FIN", "", dir}});
+        process_conditionals(segment);
+        const bool is_true = std::string(operand) == "1" || std::string(operand) == "3>2";
+        EXPECT_EQ(is_true ? "|LDA|1" : "|LDA|2", texts(master->first_line, true)[is_true ? 1 : 2]) << operand;
+    }
+}
+
+TEST_F(conditional_test, rejected_operands_stop_the_run) {
+    add_lines({{"", "IF", "MX&NOWHERE", dir}, {"", "FIN", "", dir}});
+    EXPECT_EQ(0u, raised_message([&] { process_conditionals(segment); })
+                      .rfind("Impossible to evaluate IF conditional part 'MX&NOWHERE' (line 1 from file 'prog.s') : ", 0));
+    SetUp();
+    add_lines({{"", "DO", "1/0", dir}, {"", "FIN", "", dir}});
+    EXPECT_EQ("Impossible to evaluate DO conditional part '1/0' (line 1 from file 'prog.s') : Division by Zero",
+              raised_message([&] { process_conditionals(segment); }));
+}
+
+TEST_F(conditional_test, if_mx_reads_the_width_flags_of_its_line) {
+    for (char m : {'0', '1'}) {
+        SetUp();
+        source_line* test = add_lines({{"", "IF", "MX&2", dir}, {"", "LDA", "1", code}, {"", "FIN", "", dir}});
+        test->m_flag = m;
+        test->x_flag = '1';
+        process_conditionals(segment);
+        EXPECT_EQ(m == '1' ? 3u : 2u, texts(master->first_line, true).size()) << m;
+    }
+}
+
+}  // namespace

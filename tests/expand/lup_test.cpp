@@ -1,4 +1,5 @@
 #include "expand/lups.h"
+#include "symbols/local_labels.h"
 #include "expand_fixture.h"
 
 namespace {
@@ -92,6 +93,81 @@ TEST_F(lup_test, a_block_needs_its_end_and_does_not_nest) {
     const std::string message = "Impossible to locate end of Lup '--^', line 2 from file 'prog.s'";
     EXPECT_EQ(message, raised_message([&] { switch_off_lup_blocks(segment); }));
     EXPECT_EQ(message, raised_message([&] { expand_lups(segment); }));
+}
+
+}  // namespace
+
+namespace {
+
+class lup_walk_test : public expand_fixture {
+protected:
+    // Classifies the hand-built lines and builds the variable table, as the
+    // stages before Lup expansion do.
+    void prepare() {
+        for (source_line* line = master->first_line; line; line = line->next) line->type = line_type::unknown;
+        ASSERT_EQ(0, classify_lines(master->first_line, nullptr, segment, nullptr));
+        build_variable_table(segment);
+    }
+};
+
+TEST_F(lup_walk_test, variables_count_through_the_iterations) {
+    add_lines({{"]N", "=", "0"},
+               {"", "LUP", "3"},
+               {"]N", "=", "]N+1"},
+               {"", "LDA", "#]N"},
+               {"", "--^", ""},
+               {"", "DB", "]N"}});
+    prepare();
+    expand_lups(segment);
+    EXPECT_EQ((std::vector<std::string>{"]N|=|0", "|LUP|3", "]N|=|]N+1", "|LDA|#]N", "|--^|", "|LDA|#1", "|LDA|#2",
+                                        "|LDA|#3", "|DB|]N"}),
+              texts(master->first_line));
+    EXPECT_EQ(3, table_find(segment.tab_variable, "]N")->value);
+}
+
+TEST_F(lup_walk_test, counts_outside_one_to_32768_copy_nothing) {
+    for (const char* count : {"0", "-1", "40000", "$8001"}) {
+        SetUp();
+        add_lines({{"", "LUP", count}, {"", "NOP", ""}, {"", "--^", ""}});
+        prepare();
+        expand_lups(segment);
+        EXPECT_EQ(3u, texts(master->first_line).size()) << count;
+    }
+    SetUp();
+    add_lines({{"", "LUP", "$8000"}, {"", "NOP", ""}, {"", "--^", ""}});
+    prepare();
+    expand_lups(segment);
+    EXPECT_EQ(3u + 32768u, texts(master->first_line).size());
+}
+
+TEST_F(lup_walk_test, labels_of_the_block_go_to_the_first_and_last_copies) {
+    add_lines({{"TOP", "LUP", "2"}, {"", "NOP", ""}, {"X@", "DB", "1"}, {"BOTTOM", "--^", ""}});
+    prepare();
+    expand_lups(segment);
+    std::vector<std::string> lines = texts(master->first_line->next->next->next->next);
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("TOP|NOP|", lines[0]);
+    EXPECT_EQ("BOTTOM||", lines[4]);
+    EXPECT_EQ(0u, lines[1].rfind("anonid_", 0));
+}
+
+TEST_F(lup_walk_test, expansion_beyond_the_line_limit_is_refused) {
+    add_lines({{"", "LUP", "100"}, {"", "NOP", ""}, {"", "NOP", ""}, {"", "--^", ""}});
+    prepare();
+    EXPECT_EQ("Expansion of Lup at line 1 from file 'prog.s' makes the segment exceed 150 lines",
+              raised_message([&] { expand_lups(segment, 150); }));
+}
+
+TEST_F(lup_walk_test, bad_counts_and_variables_name_the_line) {
+    add_lines({{"", "LUP", "NOWHERE"}, {"", "NOP", ""}, {"", "--^", ""}});
+    prepare();
+    EXPECT_EQ(0u, raised_message([&] { expand_lups(segment); })
+                      .rfind("Impossible to get Lup value 'NOWHERE' (line 1 from file 'prog.s') : ", 0));
+    SetUp();
+    add_lines({{"", "LUP", "2"}, {"]V", "=", "1/0"}, {"", "--^", ""}});
+    prepare();
+    EXPECT_EQ("Impossible to evaluate Variable ']V' value '1/0' (line 2 from file 'prog.s') : Division by Zero",
+              raised_message([&] { expand_lups(segment); }));
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+         ORG   $1000
+         LUP   27
+L@       NOP
+         --^
+         RTS

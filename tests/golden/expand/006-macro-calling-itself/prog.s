@@ -1,0 +1,10 @@
+         ORG   $1000
+PING     MAC
+         NOP
+         PONG
+         <<<
+PONG     MAC
+         PING
+         <<<
+         RTS
+         PING

@@ -1,0 +1,3 @@
+         ORG   $1000
+         USE   MYLIB
+         RTS
