@@ -9,12 +9,6 @@ namespace {
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
 }  // namespace
 
 // Up to 255 (and any negative value) is one byte, then 2 and 3 bytes; a
@@ -41,15 +35,13 @@ std::optional<int> hexadecimal_element_size(std::string_view element) {
     if (element.size() < 2 || element[0] != '$') return std::nullopt;
     bool negative = element[1] == '-';
     std::string_view digits = element.substr(negative ? 2 : 1);
-    uint64_t value = 0;
-    for (char c : digits) {
+    for (char c : digits)
         if (!is_hex_digit(c)) return std::nullopt;
-        value = (value << 4) | static_cast<uint64_t>(hex_digit_value(c));
-    }
     size_t n = digits.size();
     if (negative) {
-        n = 1;
-        for (uint64_t v = value >> 4; v != 0; v >>= 4) ++n;
+        // The digits of the value itself: without its leading zeros.
+        size_t first = digits.find_first_not_of('0');
+        n = first == std::string_view::npos ? 1 : digits.size() - first;
     }
     if (n % 2 == 1) ++n;
     if (n / 2 > 4) return std::nullopt;

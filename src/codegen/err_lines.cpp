@@ -24,8 +24,8 @@ int check_err_lines(omf_segment& segment) {
             return 1;
         }
         if (result.value != 0) {
-            console() << str_printf("      => [Error] The evaluation of ERR expression '%s' is '0x%llX' (line %d, file '%s')\n",
-                                    line->operand.c_str(), static_cast<unsigned long long>(result.value),
+            console() << str_printf("      => [Error] The evaluation of ERR expression '%s' is '0x%X' (line %d, file '%s')\n",
+                                    line->operand.c_str(), static_cast<unsigned>(result.value),
                                     line->line_number, file_name_of(*line));
             return 1;
         }

@@ -178,6 +178,7 @@ TEST(err_lines, pass_only_when_every_expression_is_zero) {
         {"2-2", 0, ""},
         {"1", 1, "      => [Error] The evaluation of ERR expression '1' is '0x1' (line 1, file 'prog.s')\n"},
         {"$1F*16", 1, "      => [Error] The evaluation of ERR expression '$1F*16' is '0x1F0' (line 1, file 'prog.s')\n"},
+        {"1-2", 1, "      => [Error] The evaluation of ERR expression '1-2' is '0xFFFFFFFF' (line 1, file 'prog.s')\n"},
         {"1/0", 1,
          "      => [Error] Impossible to evaluate ERR expression '1/0' (line 1, file 'prog.s') : Division by Zero\n"},
     };

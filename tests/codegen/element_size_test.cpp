@@ -26,7 +26,7 @@ TEST(ElementSize, WrittenFormDecidesTheSize) {
         {hexadecimal_element_size, "$123", 2},    {hexadecimal_element_size, "$FFFFFF", 3},
         {hexadecimal_element_size, "$1234567", 4}, {hexadecimal_element_size, "$123456789", 0},
         {hexadecimal_element_size, "$-1F", 1},    {hexadecimal_element_size, "$-0001", 1},
-        {hexadecimal_element_size, "$-123", 2},   {hexadecimal_element_size, "$abcd", 2},
+        {hexadecimal_element_size, "$-123", 2},   {hexadecimal_element_size, "$-10000000000000000", 0},   {hexadecimal_element_size, "$abcd", 2},
         {hexadecimal_element_size, "$", 0},       {hexadecimal_element_size, "$12G", 0},
         {binary_element_size, "%1", 1},           {binary_element_size, "%0000_0001", 1},
         {binary_element_size, "%000000001", 2},   {binary_element_size, "%1111111111111111", 2},
