@@ -54,7 +54,9 @@ void process_widths(omf_segment& segment) {
     source_file* master = get_source_files(segment);
     for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
         if (!line->active) continue;
-        if (is_op(*line, line_type::directive, "MX")) apply_mx(*line, segment, m, x);
+        // A macro body written in the source only counts where it is expanded.
+        bool definition = line->in_macro_definition == 1;
+        if (!definition && is_op(*line, line_type::directive, "MX")) apply_mx(*line, segment, m, x);
         else if (is_op(*line, line_type::code, "REP") || is_op(*line, line_type::code, "SEP"))
             apply_rep_sep(*line, segment, m, x);
         line->m_flag = m;

@@ -77,6 +77,16 @@ TEST_F(Widths, InactiveLinesKeepTheirFlagsAndChangeNothing) {
     EXPECT_EQ(flags(xce), "??");
 }
 
+TEST_F(Widths, MacroDefinitionLinesChangeNothing) {
+    // The body of a macro written in the source is not assembled where it is
+    // written; its parameters have no value there.
+    source_line& body = add_line(line_type::directive, "MX", "]1");
+    body.in_macro_definition = 1;
+    source_line& lda = add_line(line_type::code, "LDA", "#1");
+    EXPECT_EQ(raised(), "no error");
+    EXPECT_EQ(flags(lda), "11");
+}
+
 TEST_F(Widths, RefusedOperands) {
     struct refused {
         line_type type;
