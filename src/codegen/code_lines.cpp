@@ -9,7 +9,7 @@
 namespace {
 
 bool names_output(const source_line& line) {
-    if (line.type != line_type::directive) return false;
+    if (line.type != line_type::directive || line.in_macro_definition == 1) return false;
     const char* op = line.opcode.c_str();
     return strcasecmp(op, "DSK") == 0 || strcasecmp(op, "LNK") == 0 || strcasecmp(op, "SAV") == 0;
 }

@@ -14,7 +14,8 @@ source_line* first_line_of(omf_segment& segment) {
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
 bool is_directive(const source_line& line, const char* name) {
-    return line.type == line_type::directive && strcasecmp(line.opcode.c_str(), name) == 0;
+    return line.type == line_type::directive && line.in_macro_definition == 0 &&
+           strcasecmp(line.opcode.c_str(), name) == 0;
 }
 
 }  // namespace layout

@@ -120,6 +120,28 @@ TEST(line_addresses, rel_below_an_include_or_a_labelled_line_is_refused) {
     }
 }
 
+// A macro body written in the source is not assembled where it stands: its
+// REL, ORG, DUM and DEND lines place nothing, and ]1 has no value there.
+TEST(line_addresses, directives_of_a_macro_body_are_not_applied) {
+    layout_segment s;
+    std::vector<source_line*> body;
+    for (const char* opcode : {"REL", "ORG", "DUM", "DEND"}) {
+        body.push_back(&s.directive(opcode, std::string(opcode) == "DEND" ? "" : "]1"));
+        body.back()->in_macro_definition = 1;
+    }
+    source_line& after = s.code(2);
+    EXPECT_EQ(0, check_dum_lines(s.segment));
+    compute_line_addresses(s.segment, s.project);
+    EXPECT_EQ(0, s.project.omf_output);
+    for (const source_line* line : body) EXPECT_EQ(0, line->in_dum) << line->opcode;
+    EXPECT_EQ(0x8000, after.address);
+
+    layout_segment open;
+    open.directive("DUM", "]1").in_macro_definition = 1;
+    EXPECT_EQ(0, check_dum_lines(open.segment));
+    EXPECT_EQ("", open.out.str());
+}
+
 TEST(line_addresses, rel_is_not_looked_for_in_a_project) {
     layout_segment s;
     s.project.binary_output = 1;

@@ -193,6 +193,7 @@ TEST_F(Encode, RecordsUseTheObjectPositionUnderOrg) {
 }
 
 TEST_F(Encode, StageWalksCodeVariablesAndTheFirstOutputName) {
+    add_line(line_type::directive, "LNK", "]1").in_macro_definition = 1;  // a macro body
     add_line(line_type::directive, "DSK", "prog.L");
     source_line& in_dum = code("LDA", "$1234");
     in_dum.in_dum = 1;
