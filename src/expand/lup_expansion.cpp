@@ -1,6 +1,7 @@
 // Lup loops: the lines between LUP and "--^" are copied once per iteration,
 // with variables read at their current values, "@" in labels replaced by the
 // iteration's letter, and unique global labels in every copy.
+#include <memory>
 #include <new>
 #include <strings.h>
 
@@ -58,17 +59,22 @@ std::string display_value(const variable& entry) {
     return str_printf("%d", signed_low);
 }
 
+// The variable a Variable line assigns. The table was built before macro
+// expansion, so a variable that only a macro's lines assign (or only a line
+// that was off when the table was built) has no entry yet: it gets one here,
+// as the table's next build would give it, instead of stopping a sound
+// program.
+variable& variable_of(const source_line& line, omf_segment& segment) {
+    if (variable* entry = table_find(segment.tab_variable, line.label)) return *entry;
+    auto entry = std::make_unique<variable>();
+    entry->name = line.label;
+    return *table_add(segment.tab_variable, std::move(entry));
+}
+
 // Assigns a Variable line's value now. Lines inside a block report with the
-// evaluator's reason; lines outside it with the shorter texts.
+// evaluator's reason; lines outside it with the shorter text.
 void assign_variable(source_line& line, omf_segment& segment, bool in_block) {
-    variable* entry = table_find(segment.tab_variable, line.label);
-    if (!entry) {
-        if (in_block)
-            raise_error(str_printf("Impossible to find Variable '%s' declaration (line %d from file '%s') : %s",
-                                   line.label.c_str(), line.line_number, file_name_of(line), ""));
-        raise_error(str_printf("Impossible to locate Variable '%s' (line %d from file '%s')", line.label.c_str(),
-                               line.line_number, file_name_of(line)));
-    }
+    variable& entry = variable_of(line, segment);
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
     if (!result.message.empty()) {
         if (in_block)
@@ -78,8 +84,8 @@ void assign_variable(source_line& line, omf_segment& segment, bool in_block) {
         raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s')",
                                line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
     }
-    entry->value = result.value;
-    if (entry->display_form.empty()) entry->display_form = display_form_of(line.operand);
+    entry.value = result.value;
+    if (entry.display_form.empty()) entry.display_form = display_form_of(line.operand);
 }
 
 bool is_variable_name_char(char c) {

@@ -80,14 +80,14 @@ void add_file_equivalence(const macro_line& fields, omf_segment& segment) {
     table_add(segment.tab_equivalence, std::move(entry));
 }
 
-// The places a macro file named by a USE line is read from, in order. The
-// last two cover a USE operand that names a sub-folder of the source folder,
+// The places a macro file named by a USE line is read from, in order (with
+// no macro folder, the first is the working folder). The last two cover a USE operand that names a sub-folder of the source folder,
 // where the macro-file test may have found it.
 std::vector<std::string> macro_file_paths(const std::string& macro_folder, const std::string& file_name,
                                           const source_line& use_line) {
     const std::string& source_folder = get_parameter().source_folder;
     std::vector<std::string> paths;
-    if (!macro_folder.empty()) paths.push_back(macro_folder + file_name);
+    paths.push_back(macro_folder + file_name);
     paths.push_back(source_folder + file_name);
     if (file_part(use_line.operand) != use_line.operand) {
         paths.push_back(source_folder + use_line.operand);
@@ -122,8 +122,8 @@ bool is_macro_file(const std::string& file_name, const std::string& source_folde
         return true;
     std::unique_ptr<source_file> file = load_examined_file(source_folder + file_name);
     if (!file) file = load_examined_file(source_folder + file_name + ".s");
-    if (!file && !macro_folder.empty())
-        file = load_examined_file(macro_folder + with_source_suffix(file_part(file_name)));
+    // An empty macro folder leaves the bare name: the working folder.
+    if (!file) file = load_examined_file(macro_folder + with_source_suffix(file_part(file_name)));
     if (!file || file->text.empty()) return true;
     return holds_mac_line(*file);
 }

@@ -2,6 +2,12 @@
 // looked up in the lines above the line being evaluated. Each call walks
 // those lines once for all the names of its operand; an equivalence whose
 // value is itself evaluated costs one more walk, up to the defining line.
+// Within one call every defining line is evaluated once at most, so names
+// that reach the same equivalence by many paths cost no more than one.
+#include <map>
+#include <unordered_map>
+#include <utility>
+
 #include "expr/expression.h"
 #include "expr/number_readers.h"
 #include "expr/operator_pass.h"
@@ -22,7 +28,17 @@ struct early_name {
     int64_t last_number = 0;             // its number among the active lines above
 };
 
-early_result evaluate_early_at(const source_line* line, omf_segment& segment, int depth);
+// What one evaluation has learnt about the defining lines it went through.
+// A result reached through the depth limit depends on the depth it was
+// asked at, so it is kept for that depth only.
+struct early_context {
+    std::unordered_map<const source_line*, early_result> known;
+    std::map<std::pair<const source_line*, int>, early_result> known_at_depth;
+    bool limited = false;
+};
+
+early_result evaluate_early_at(const source_line* line, omf_segment& segment, int depth, early_context& context);
+early_result evaluate_line(const source_line* line, omf_segment& segment, int depth, early_context& context);
 
 bool is_equivalence_opcode(const std::string& opcode) {
     return opcode == "=" || compare_names(opcode, "EQU", true) == 0;
@@ -46,33 +62,36 @@ void find_names_above(const source_line* line, omf_segment& segment, std::vector
 
 // The nearest definition above: a label gives twice its line number, an
 // equivalence the early value of its operand.
-bool equivalence_value(const early_name& n, omf_segment& segment, int depth, int64_t& value) {
+bool equivalence_value(const early_name& n, omf_segment& segment, int depth, early_context& context,
+                       int64_t& value) {
     if (!n.last) return false;
     if (!is_equivalence_opcode(n.last->opcode)) {
         value = 2 * n.last_number;
         return true;
     }
-    early_result r = evaluate_early_at(n.last, segment, depth + 1);
+    early_result r = evaluate_line(n.last, segment, depth + 1, context);
     value = r.value;
     return r.outcome != 2;
 }
 
 // A variable takes its first assignment from the top.
-bool variable_value(const early_name& n, omf_segment& segment, int depth, int64_t& value) {
+bool variable_value(const early_name& n, omf_segment& segment, int depth, early_context& context,
+                    int64_t& value) {
     if (!n.first) return false;
-    if (n.first->opcode != "=") return equivalence_value(n, segment, depth, value);
-    early_result r = evaluate_early_at(n.first, segment, depth + 1);
+    if (n.first->opcode != "=") return equivalence_value(n, segment, depth, context, value);
+    early_result r = evaluate_line(n.first, segment, depth + 1, context);
     value = r.value;
     return r.outcome != 2;
 }
 
-bool resolve_names(const source_line* line, omf_segment& segment, int depth, std::vector<early_name>& names) {
+bool resolve_names(const source_line* line, omf_segment& segment, int depth, early_context& context,
+                   std::vector<early_name>& names) {
     find_names_above(line, segment, names);
     std::string message;
     for (early_name& n : names) {
         if (!n.name.empty() && n.name[0] == ']') {
-            if (!variable_value(n, segment, depth, n.token->value)) return false;
-        } else if (!equivalence_value(n, segment, depth, n.token->value) &&
+            if (!variable_value(n, segment, depth, context, n.token->value)) return false;
+        } else if (!equivalence_value(n, segment, depth, context, n.token->value) &&
                    !read_decimal_element(n.token->text, n.token->value, message)) {
             return false;
         }
@@ -80,9 +99,33 @@ bool resolve_names(const source_line* line, omf_segment& segment, int depth, std
     return true;
 }
 
-early_result evaluate_early_at(const source_line* line, omf_segment& segment, int depth) {
+// The early value of a defining line, kept for the rest of the evaluation.
+early_result evaluate_line(const source_line* line, omf_segment& segment, int depth, early_context& context) {
+    auto found = context.known.find(line);
+    if (found != context.known.end()) return found->second;
+    auto found_at = context.known_at_depth.find({line, depth});
+    if (found_at != context.known_at_depth.end()) {
+        context.limited = true;
+        return found_at->second;
+    }
+    bool limited_before = context.limited;
+    context.limited = false;
+    early_result r = evaluate_early_at(line, segment, depth, context);
+    if (context.limited)
+        context.known_at_depth.emplace(std::make_pair(line, depth), r);
+    else
+        context.known.emplace(line, r);
+    context.limited = context.limited || limited_before;
+    return r;
+}
+
+early_result evaluate_early_at(const source_line* line, omf_segment& segment, int depth, early_context& context) {
     early_result failed;
-    if (!line || depth > early_depth_limit) return failed;
+    if (depth > early_depth_limit) {
+        context.limited = true;
+        return failed;
+    }
+    if (!line) return failed;
     if (line->operand == "0") return {0, 0};
     if (line->operand == "1") return {1, 1};
     operand_prefix prefix;
@@ -103,7 +146,7 @@ early_result evaluate_early_at(const source_line* line, omf_segment& segment, in
             names.push_back(n);
         }
     }
-    if (!names.empty() && !resolve_names(line, segment, depth, names)) return failed;
+    if (!names.empty() && !resolve_names(line, segment, depth, context, names)) return failed;
     int64_t acc = 0;
     if (!run_operator_pass(tokens, line->address, acc, message)) return failed;
     return {acc != 0 ? 1 : 0, acc};
@@ -111,4 +154,7 @@ early_result evaluate_early_at(const source_line* line, omf_segment& segment, in
 
 }  // namespace
 
-early_result evaluate_early(source_line* line, omf_segment& segment) { return evaluate_early_at(line, segment, 0); }
+early_result evaluate_early(source_line* line, omf_segment& segment) {
+    early_context context;
+    return evaluate_early_at(line, segment, 0, context);
+}

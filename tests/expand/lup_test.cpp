@@ -125,6 +125,22 @@ TEST_F(lup_walk_test, variables_count_through_the_iterations) {
     EXPECT_EQ(3, table_find(segment.tab_variable, "]N")->value);
 }
 
+// Lines the variable table never saw (a macro's expansion comes after the
+// table is built) still assign their variable, inside a block or out.
+TEST_F(lup_walk_test, variables_the_table_has_not_seen_are_assigned) {
+    add_lines({{"]T", "=", "$10"}, {"", "LUP", "2"}, {"]T", "=", "]T+1"}, {"", "DB", "]T"}, {"", "--^", ""}});
+    for (source_line* line = master->first_line; line; line = line->next)
+        if (line->label == "]T") line->active = 0;
+    prepare();
+    ASSERT_EQ(nullptr, table_find(segment.tab_variable, "]T"));
+    for (source_line* line = master->first_line; line; line = line->next) line->active = 1;
+    expand_lups(segment);
+    std::vector<std::string> lines = texts(master->first_line);
+    ASSERT_EQ(7u, lines.size());
+    EXPECT_EQ("|DB|$11", lines[5]);
+    EXPECT_EQ("|DB|$12", lines[6]);
+}
+
 TEST_F(lup_walk_test, counts_outside_one_to_32768_copy_nothing) {
     for (const char* count : {"0", "-1", "40000", "$8001"}) {
         SetUp();

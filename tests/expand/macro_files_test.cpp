@@ -84,6 +84,25 @@ TEST_F(macro_files_test, the_source_folder_is_the_fallback_and_sub_folders_are_f
     EXPECT_NE(nullptr, table_find(segment.tab_macro, "DEEPMAC"));
 }
 
+// With no macro folder the bare name is tried first, in the working folder.
+TEST_F(macro_files_test, without_a_macro_folder_the_working_folder_comes_first) {
+    write(root / "CWD.s", "CWDMAC MAC\n NOP\n <<<\n");
+    write(root / "BOTH.s", "HEREMAC MAC\n NOP\n <<<\n");
+    write(root / "src" / "BOTH.s", "SRCMAC MAC\n NOP\n <<<\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    EXPECT_TRUE(is_macro_file("CWD", source_folder, ""));
+    add_use("CWD");
+    add_use("BOTH");
+    const std::string message = raised_message([&] { load_used_macro_files("", segment); });
+    fs::current_path(previous);
+    EXPECT_EQ("(nothing raised)", message);
+    table_sort(segment.tab_macro);
+    EXPECT_NE(nullptr, table_find(segment.tab_macro, "CWDMAC"));
+    EXPECT_NE(nullptr, table_find(segment.tab_macro, "HEREMAC"));
+    EXPECT_EQ(nullptr, table_find(segment.tab_macro, "SRCMAC"));
+}
+
 TEST_F(macro_files_test, a_missing_macro_file_names_the_use_line) {
     add_lines({{"", "NOP", ""}});
     add_use("MYLIB");

@@ -69,6 +69,20 @@ TEST_F(segment_fixture, early_chains_of_equivalences_resolve_upwards) {
     EXPECT_EQ(103, r.value);
 }
 
+// Each equivalence names the one above it twice: the names reach the top by
+// 2^62 paths, yet every defining line is evaluated once.
+TEST_F(segment_fixture, early_equivalences_reached_by_many_paths_are_evaluated_once) {
+    add_line("D0", "EQU", "1", line_type::equivalence);
+    for (int i = 1; i <= 62; ++i) {
+        std::string below = "D" + std::to_string(i - 1);
+        add_line("D" + std::to_string(i), "EQU", below + "+" + below, line_type::equivalence);
+    }
+    source_line* line = add_line("", "DO", "D62", line_type::directive);
+    early_result r = evaluate_early(line, segment);
+    EXPECT_EQ(1, r.outcome);
+    EXPECT_EQ(int64_t{1} << 62, r.value);
+}
+
 TEST_F(segment_fixture, early_name_defined_only_by_itself_is_not_found) {
     // The line's own label is not above it.
     source_line* line = add_line("SELF", "EQU", "SELF", line_type::equivalence);
