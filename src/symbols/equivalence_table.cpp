@@ -18,7 +18,9 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
     if (!elements) raise_error("Impossible to allocate memory for 'tab_element' table");
     std::string text;
     for (const std::string& element : *elements) {
-        const equivalence* named = table_find(table, element);
+        // A one-character separator element can never be a name.
+        const bool separator = element.size() == 1 && is_separator(element[0], name_mode);
+        const equivalence* named = separator ? nullptr : table_find(table, element);
         if (!named) {
             text += element;
             continue;
