@@ -82,7 +82,12 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
     reset_store();
     int exit_code = 0;
     try {
-        auto record = std::make_unique<parameter>();
+        std::unique_ptr<parameter> record;
+        try {
+            record = std::make_unique<parameter>();
+        } catch (const std::bad_alloc&) {
+            raise_error("Impossible to allocate memory for structure parameter");
+        }
         std::tm now{};
         if (fixed_time) {
             now = *fixed_time;
