@@ -50,3 +50,21 @@ GFX      HEX   00112233445566778899AABBCCDDEEFF
          DB    $12,-1,"A"
          ADRL  WRAM
 GFXEND   DFB   <GFX,>GFX
+* String and fill directives, ending with a checksum byte
+TITLE    STR   'Hello'
+LTITLE   STRL  "IIgs"
+CSTR     ASC   'Line one',0D,00
+         ASC   "Hi",8D
+KEYWORD  DCI   'LIST'
+         DCI   "RUN"
+INVT     INV   'AB@'
+FLASH    FLS   'OK'
+BACKW    REV   'abc'
+         REV   "xyz"
+         HEX   0102,0A0B
+FILL     DS    4,$FF
+         DS    2
+         DDB   $1234,TITLE
+         ADR   $123456
+         DA    -2
+         CHK
