@@ -104,7 +104,7 @@ TEST_F(Widths, RefusedOperands) {
                                              "'prog.s') : "},
     };
     for (const refused& c : cases) {
-        file->first_line = last = nullptr;
+        restart_chain();
         add_line(c.type, c.opcode, c.operand);
         std::string message = raised();
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
@@ -120,7 +120,7 @@ struct DirectPage : codegen_fixture {
     void pass() {
         compute_code_sizes(segment);
         int64_t address = 0x1000;
-        for (source_line* l = file->first_line; l; l = l->next) {
+        for (source_line* l = master->first_line; l; l = l->next) {
             l->address = address;
             l->object_address = address;
             l->org_active = 1;

@@ -6,19 +6,16 @@
 #include "source/classify.h"
 #include "source/source_file.h"
 #include "store/store.h"
+#include "support/segment_fixture.h"
 
 namespace {
 
 // A segment whose master file holds `text`, with the vocabulary built and
 // the console captured.
-struct classified {
-    omf_segment segment;
-    std::ostringstream out;
-    source_file* file = nullptr;
+struct classified : test_segment {
     int result = 0;
 
     explicit classified(const std::string& text, const std::vector<std::string>& macros = {}) {
-        reset_store();
         get_parameter().date_text = {"21-DEC-26", "12/21/26", "21-DEC-26   1:05:09 PM", "12/21/26   1:05:09 PM"};
         build_vocabulary(segment);
         for (const auto& name : macros) {
@@ -29,17 +26,8 @@ struct classified {
             table_add(segment.tab_macro, std::move(m));
         }
         table_sort(segment.tab_macro);
-        auto loaded = load_source_text(text, "src/prog.s", "prog.s", 1);
-        file = loaded.get();
-        set_source_files(segment, std::move(loaded));
-        set_console(&out);
-        result = classify_lines(file->first_line, nullptr, segment, nullptr);
-        set_console(nullptr);
-    }
-    std::vector<const source_line*> lines() const {
-        std::vector<const source_line*> all;
-        for (const source_line* l = file->first_line; l; l = l->next) all.push_back(l);
-        return all;
+        load_master(text, "src/prog.s", "prog.s");
+        result = classify_chain();
     }
     // "label|opcode|operand|type" of every line.
     std::vector<std::string> summary() const {
@@ -96,7 +84,7 @@ TEST(classify_lines, kinds) {
     };
     for (const auto& c : cases) {
         classified s(std::string(c.line) + "\n");
-        const source_line* line = s.file->first_line;
+        const source_line* line = s.master->first_line;
         EXPECT_EQ(c.type, line->type) << c.line;
         EXPECT_EQ(c.opcode, line->opcode) << c.line;
         EXPECT_EQ(c.no_direct_page, line->no_direct_page) << c.line;
@@ -130,7 +118,7 @@ TEST(classify_lines, unknown_line_messages) {
 
     // An expansion names the macro's file and the calling line.
     classified e(" NOP\n");
-    source_line* line = make_source_line(*e.file);
+    source_line* line = make_source_line(*e.master);
     line->text = " QQQ";
     line->opcode = "QQQ";
     line->line_number = 12;
@@ -251,7 +239,7 @@ TEST(classify_lines, early_do_evaluation) {
 
 TEST(check_unknown_lines, active_unknown_lines) {
     classified s("L1 FOO 1\n BAR\n BAZ\n");
-    s.file->first_line->next->next->active = 0;
+    s.master->first_line->next->next->active = 0;
     std::ostringstream out;
     set_console(&out);
     EXPECT_EQ(2, check_unknown_lines(s.segment));

@@ -5,7 +5,7 @@
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

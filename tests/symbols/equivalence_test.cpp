@@ -34,7 +34,7 @@ TEST_F(equivalences, values_are_rewritten_with_braces) {
     EXPECT_EQ("{2*{3}}+1", value_of(segment, "A"));
     EXPECT_EQ("2*{3}", value_of(segment, "B"));
     EXPECT_EQ("3", value_of(segment, "C"));
-    EXPECT_EQ(segment.tab_equivalence.entries[0]->line, main_file->first_line);
+    EXPECT_EQ(segment.tab_equivalence.entries[0]->line, master->first_line);
 }
 
 // Once a pass has replaced a name, the later entries of the pass take their
@@ -73,7 +73,7 @@ TEST_F(equivalences, recursion_stops_the_run) {
         for (const auto& [name, value] : c.definitions) add(name, "EQU", value, line_type::equivalence);
         EXPECT_EQ("Recursivity detected in Equivalence replacement",
                   raised_message([&] { build_equivalence_table(segment); }));
-        main_file->first_line = last = nullptr;
+        restart_chain();
     }
 }
 
