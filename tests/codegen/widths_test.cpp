@@ -2,8 +2,6 @@
 // and the final direct-page check.
 #include "codegen/widths.h"
 
-#include <sstream>
-
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
@@ -197,15 +195,12 @@ TEST_F(DirectPage, RelocatableAndExternalOperandsStayAbsolute) {
 }
 
 TEST_F(DirectPage, CheckRejectsOperandsOutsidePageZero) {
-    std::ostringstream out;
-    set_console(&out);
     code("LDA", "($12),Y");
     source_line& wide = code("LDA", "($1234),Y");
     code("LDA", "($2345),Y");
     pass();
     EXPECT_EQ(wide.address_mode, mode_number(am::direct_indirect_indexed));
     EXPECT_EQ(check_direct_page(segment), 1);
-    set_console(nullptr);
     EXPECT_EQ(out.str(),
               "      => [Bad Address Mode] Operand address '($1234),Y' (=0x1234) is located outside of the Direct "
               "Page (line 2, file 'prog.s')\n");

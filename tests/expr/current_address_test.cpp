@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       address_case{"2*3, *", true, 1, "2*3,N"}));
 
 TEST(current_address, unterminated_string_is_reported) {
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     std::string message;
     EXPECT_EQ(0, uses_current_address("*+'A", nullptr, message));
     EXPECT_EQ("Impossible to decode Operand '*+'A' as element table", message);
@@ -57,7 +56,6 @@ TEST(current_address, unterminated_string_is_reported) {
     EXPECT_FALSE(replace_current_address(operand, "N", message, nullptr, true));
     EXPECT_EQ("*,'A", operand);
     EXPECT_EQ("Impossible to decode Operand '*,'A' as element table", message);
-    set_console(nullptr);
 }
 
 class asterisk_lines : public segment_fixture {

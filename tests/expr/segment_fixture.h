@@ -14,7 +14,9 @@ protected:
     // Appends a line to the chain.
     source_line* add_line(const std::string& label, const std::string& opcode, const std::string& operand,
                           line_type type = line_type::code) {
-        return &append_line(type, label, opcode, operand);
+        source_line& line = append_line(type, label, opcode, operand);
+        line.index = line.line_number;
+        return &line;
     }
 
     // A label defined by a new line at bank:address; the table is kept sorted.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "expr/expression.h"
 #include "source/classify.h"
 #include "source/source_file.h"
@@ -125,13 +123,11 @@ TEST(classify_lines, unknown_line_messages) {
     macro m;
     m.file_name = "Lib.Macs.s";
     m.mac_line = 30;
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     EXPECT_EQ(1, classify_lines(line, &m, e.segment, nullptr));
-    set_console(nullptr);
     EXPECT_EQ("      => [Error] Unknown Macro line ' QQQ' from Macro file 'Lib.Macs.s' (line 30), inserted in source "
               "file 'prog.s' (line 12).\n",
-              out.str());
+              console.out.str());
 }
 
 TEST(classify_lines, entry_names) {
@@ -203,21 +199,15 @@ TEST(classify_lines, nesting_errors) {
 }
 
 TEST(classify_lines, missing_fin_names_the_file_of_the_last_line) {
-    reset_store();
-    omf_segment segment;
-    build_vocabulary(segment);
-    auto master = load_source_text(" DO 1\n PUT inc", "prog.s", "prog.s", 1);
+    test_segment s;
+    build_vocabulary(s.segment);
+    source_file& master = s.load_master(" DO 1\n PUT inc", "prog.s", "prog.s");
     auto include = load_source_text(" NOP", "inc.s", "inc.s", 2);
-    source_line* put = master->first_line->next;
+    source_line* put = master.first_line->next;
     insert_lines_after(*put, *include->first_line, *include->last_line);
-    source_line* first = master->first_line;
-    set_source_files(segment, std::move(master));
-    add_source_file(segment, std::move(include));
-    std::ostringstream out;
-    set_console(&out);
-    EXPECT_EQ(1, classify_lines(first, nullptr, segment, nullptr));
-    set_console(nullptr);
-    EXPECT_NE(std::string::npos, out.str().find("source file 'inc.s'")) << out.str();
+    add_source_file(s.segment, std::move(include));
+    EXPECT_EQ(1, s.classify_chain());
+    EXPECT_NE(std::string::npos, s.out.str().find("source file 'inc.s'")) << s.out.str();
 }
 
 // The block switched off follows the early evaluator's answer; nested DO
@@ -240,13 +230,11 @@ TEST(classify_lines, early_do_evaluation) {
 TEST(check_unknown_lines, active_unknown_lines) {
     classified s("L1 FOO 1\n BAR\n BAZ\n");
     s.master->first_line->next->next->active = 0;
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     EXPECT_EQ(2, check_unknown_lines(s.segment));
-    set_console(nullptr);
     EXPECT_EQ("      => [Error] Unkown line : 'L1  FOO  1' in file 'prog.s' (line 1).\n"
               "      => [Error] Unkown line : '  BAR  ' in file 'prog.s' (line 2).\n",
-              out.str());
+              console.out.str());
 }
 
 }  // namespace

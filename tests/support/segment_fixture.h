@@ -15,12 +15,14 @@
 #include "store/records.h"
 #include "store/store.h"
 
-// The console written into `out` while the object lives.
+// The console written into `out` while the object lives; the stream before
+// it comes back afterwards.
 struct captured_console {
     std::ostringstream out;
+    std::ostream* previous = &console();
 
     captured_console() { set_console(&out); }
-    ~captured_console() { set_console(nullptr); }
+    ~captured_console() { set_console(previous); }
     captured_console(const captured_console&) = delete;
     captured_console& operator=(const captured_console&) = delete;
 };
@@ -44,7 +46,6 @@ struct test_segment : captured_console {
     omf_segment segment;
     source_file* master = nullptr;
     source_line* last = nullptr;
-    int chain_length = 0;
 
     explicit test_segment(const std::string& master_name = "prog.s") { start_again(master_name); }
     ~test_segment() { set_current_segment(nullptr); }
@@ -61,7 +62,6 @@ struct test_segment : captured_console {
         master = file.get();
         set_source_files(segment, std::move(file));
         last = nullptr;
-        chain_length = 0;
     }
 
     void make_current() { set_current_segment(&segment); }
@@ -77,14 +77,13 @@ struct test_segment : captured_console {
     }
 
     // Appends a new line, owned by `owner` (the master by default), to the end
-    // of the chain: its line number counts the lines of its file, its index
-    // those of the chain.
+    // of the chain; its line number counts the lines of its file. The index is
+    // left to the stages that number lines.
     source_line& append_line(line_type type, const std::string& label, const std::string& opcode,
                              const std::string& operand, source_file* owner = nullptr) {
         source_file& file = owner ? *owner : *master;
         source_line* line = &new_line(file, type, label, opcode, operand);
         line->line_number = ++file.line_count;
-        line->index = ++chain_length;
         if (last)
             last->next = line;
         else
@@ -97,7 +96,7 @@ struct test_segment : captured_console {
     // made so far stay owned by their files.
     void restart_chain() {
         master->first_line = master->last_line = last = nullptr;
-        master->line_count = chain_length = 0;
+        master->line_count = 0;
     }
 
     // Replaces the master file by one loaded from `text`: the chain is its lines.
