@@ -14,12 +14,7 @@ using am = address_mode;
 struct Widths : codegen_fixture {
     std::string flags(const source_line& line) { return std::string{line.m_flag, line.x_flag}; }
     std::string raised() {
-        try {
-            process_widths(segment);
-        } catch (const assembly_error& e) {
-            return e.what();
-        }
-        return "no error";
+        return ::raised([&] { process_widths(segment); }, "no error");
     }
 };
 

@@ -28,12 +28,7 @@ struct loaded_segment : captured_console {
 
 std::string error_of(const temp_folder& folder, const std::string& master) {
     loaded_segment s;
-    try {
-        s.load(folder, master);
-    } catch (const assembly_error& e) {
-        return e.what();
-    }
-    return "";
+    return raised([&] { s.load(folder, master); });
 }
 
 TEST(load_segment_sources, includes_are_spliced_and_do_not_nest) {
