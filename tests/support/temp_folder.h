@@ -15,7 +15,9 @@ inline std::string read_file(const std::filesystem::path& path) {
     return content.str();
 }
 
+// Writes the file, making the folders above it as needed.
 inline void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
@@ -36,7 +38,6 @@ public:
     // Writes `bytes` to the file `name` below the folder; returns its path.
     std::string write(const std::string& name, const std::string& bytes) const {
         std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
         write_file(file, bytes);
         return file.string();
     }
