@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/run_main.h"
 #include "store/store.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -76,13 +76,9 @@ TEST(command_line, missing_source_is_an_error_line) {
 
 class run_in_folder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("asm816_app_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "src");
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    void SetUp() override { fs::create_directories(root / "src"); }
+    temp_folder folder{"app"};
+    const fs::path& root = folder.root();
 };
 
 TEST_F(run_in_folder, stale_error_listing_is_removed) {

@@ -33,12 +33,7 @@ struct AddressMode : codegen_fixture {
     }
     std::string decode_error(const char* opcode, const char* operand, const char* flags = "11") {
         source_line& line = line_for(opcode, operand, flags);
-        try {
-            decode_instruction(line, segment);
-        } catch (const assembly_error& e) {
-            return e.what();
-        }
-        return "no error";
+        return raised([&] { decode_instruction(line, segment); }, "no error");
     }
 };
 

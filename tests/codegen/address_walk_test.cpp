@@ -104,8 +104,8 @@ TEST(address_walk, ds_counts_naming_labels_above_are_sized_by_the_walk) {
     source_line& end = s.code(2, "END");
     source_line& ds = s.data("DS", "END-START,$FF");
     source_line& after = s.code(1);
-    define_label(s, start);
-    define_label(s, end);
+    s.define_label(start);
+    s.define_label(end);
     compute_data_sizes(s.segment);
     EXPECT_EQ(0xFFFFF, ds.size);
     compute_line_addresses(s.segment, s.project);
@@ -126,7 +126,7 @@ TEST(address_walk, ds_counts_naming_labels_below_stop_the_run) {
     layout_segment s;
     s.data("DS", "LATER");
     source_line& later = s.code(1, "LATER");
-    define_label(s, later);
+    s.define_label(later);
     compute_data_sizes(s.segment);
     EXPECT_EQ("Error : Impossible to evaluate DS data size : 'LATER' (line 1, file 'prog.s') : "
               "Address of label 'LATER' is unknown at this time",
@@ -138,8 +138,8 @@ TEST(address_walk, ds_counts_that_turn_negative_stop_the_run) {
     source_line& start = s.code(3, "START");
     source_line& end = s.code(2, "END");
     s.data("DS", "START-END");
-    define_label(s, start);
-    define_label(s, end);
+    s.define_label(start);
+    s.define_label(end);
     compute_data_sizes(s.segment);
     EXPECT_EQ("Error : Evaluation of DS data size ends up as negative value (-3) : 'START-END' (line 3, file 'prog.s')",
               raised([&] { compute_line_addresses(s.segment, s.project); }));

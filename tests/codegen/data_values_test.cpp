@@ -58,7 +58,7 @@ struct relocatable_segment : layout_segment {
         segment.is_relocatable = 1;
         target.address = target.object_address = 0x10;
         target.org_active = 0;
-        define_label(*this, target);
+        define_label(target);
     }
     source_line& place(const std::string& opcode, const std::string& operand, int64_t address) {
         source_line& line = data(opcode, operand);

@@ -199,7 +199,7 @@ TEST_F(Encode, StageWalksCodeVariablesAndTheFirstOutputName) {
     in_dum.in_dum = 1;
     source_line& lda = code("LDA", "$1234");
     add_line(line_type::directive, "sav", "other");
-    for (source_line* l = file->first_line; l; l = l->next) {
+    for (source_line* l = master->first_line; l; l = l->next) {
         l->address = 0x1000;
         if (l->type == line_type::code) decode_instruction(*l, segment);
     }

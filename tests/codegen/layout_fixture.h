@@ -1,57 +1,27 @@
 // A segment of hand-built lines for the layout and data tests.
 #pragma once
 
-#include <memory>
-#include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "codegen/data.h"
-#include "source/source_file.h"
-#include "store/message.h"
-#include "store/records.h"
-#include "store/store.h"
+#include "support/segment_fixture.h"
 
-struct layout_segment {
-    omf_segment segment;
+struct layout_segment : test_segment {
     omf_project project;
-    source_file* file = nullptr;
-    source_line* last = nullptr;
-    std::ostringstream out;
 
     layout_segment() {
-        reset_store();
-        set_console(&out);
-        auto master = std::make_unique<source_file>();
-        master->name = "prog.s";
         master->path = "prog.s";
-        master->number = 1;
-        file = master.get();
-        set_source_files(segment, std::move(master));
-        set_current_segment(&segment);
-    }
-    ~layout_segment() {
-        set_current_segment(nullptr);
-        set_console(nullptr);
+        make_current();
     }
 
     // Appends a line; `size` is what the sizing stages would have given it.
     source_line& add(line_type type, const std::string& label, const std::string& opcode,
                      const std::string& operand, int64_t size = 0) {
-        source_line* line = make_source_line(*file);
-        line->type = type;
-        line->label = label;
-        line->opcode = opcode;
-        line->operand = operand;
-        line->size = size;
-        line->line_number = last ? last->line_number + 1 : 1;
-        if (last)
-            last->next = line;
-        else
-            file->first_line = line;
-        last = line;
-        file->last_line = line;
-        return *line;
+        source_line& line = append_line(type, label, opcode, operand);
+        line.size = size;
+        return line;
     }
     source_line& code(int64_t size, const std::string& label = "") {
         return add(line_type::code, label, "NOP", "", size);
@@ -62,23 +32,7 @@ struct layout_segment {
     source_line& data(const std::string& opcode, const std::string& operand, const std::string& label = "") {
         return add(line_type::data, label, opcode, operand, -1);
     }
-    std::vector<source_line*> lines() {
-        std::vector<source_line*> all;
-        for (source_line* line = file->first_line; line; line = line->next) all.push_back(line);
-        return all;
-    }
 };
-
-// The message of the raised error, or "" when nothing was raised.
-template <class Action>
-std::string raised(Action action) {
-    try {
-        action();
-    } catch (const assembly_error& error) {
-        return error.what();
-    }
-    return {};
-}
 
 // The first `size` object bytes of the line, as "01 02 FF".
 inline std::string object_text(const source_line& line) {
@@ -86,15 +40,6 @@ inline std::string object_text(const source_line& line) {
     for (int64_t i = 0; i < line.size && i < static_cast<int64_t>(line.object.size()); ++i)
         text += str_printf("%s%02X", text.empty() ? "" : " ", line.object[i]);
     return text;
-}
-
-// Registers the line's label in tab_label, as the label stage would.
-inline void define_label(layout_segment& s, source_line& line) {
-    auto entry = std::make_unique<label>();
-    entry->name = line.label;
-    entry->line = &line;
-    table_add(s.segment.tab_label, std::move(entry));
-    table_sort(s.segment.tab_label);
 }
 
 // One data line sized and built at $8000: its bytes, or the raised message.

@@ -2,8 +2,6 @@
 // and the final direct-page check.
 #include "codegen/widths.h"
 
-#include <sstream>
-
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
@@ -16,12 +14,7 @@ using am = address_mode;
 struct Widths : codegen_fixture {
     std::string flags(const source_line& line) { return std::string{line.m_flag, line.x_flag}; }
     std::string raised() {
-        try {
-            process_widths(segment);
-        } catch (const assembly_error& e) {
-            return e.what();
-        }
-        return "no error";
+        return ::raised([&] { process_widths(segment); }, "no error");
     }
 };
 
@@ -104,7 +97,7 @@ TEST_F(Widths, RefusedOperands) {
                                              "'prog.s') : "},
     };
     for (const refused& c : cases) {
-        file->first_line = last = nullptr;
+        restart_chain();
         add_line(c.type, c.opcode, c.operand);
         std::string message = raised();
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
@@ -120,7 +113,7 @@ struct DirectPage : codegen_fixture {
     void pass() {
         compute_code_sizes(segment);
         int64_t address = 0x1000;
-        for (source_line* l = file->first_line; l; l = l->next) {
+        for (source_line* l = master->first_line; l; l = l->next) {
             l->address = address;
             l->object_address = address;
             l->org_active = 1;
@@ -197,15 +190,12 @@ TEST_F(DirectPage, RelocatableAndExternalOperandsStayAbsolute) {
 }
 
 TEST_F(DirectPage, CheckRejectsOperandsOutsidePageZero) {
-    std::ostringstream out;
-    set_console(&out);
     code("LDA", "($12),Y");
     source_line& wide = code("LDA", "($1234),Y");
     code("LDA", "($2345),Y");
     pass();
     EXPECT_EQ(wide.address_mode, mode_number(am::direct_indirect_indexed));
     EXPECT_EQ(check_direct_page(segment), 1);
-    set_console(nullptr);
     EXPECT_EQ(out.str(),
               "      => [Bad Address Mode] Operand address '($1234),Y' (=0x1234) is located outside of the Direct "
               "Page (line 2, file 'prog.s')\n");

@@ -1,8 +1,8 @@
 #include <filesystem>
-#include <fstream>
 
 #include "expand/macros.h"
 #include "expand_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -10,33 +10,26 @@ namespace {
 
 class macro_files_test : public expand_fixture {
 protected:
-    fs::path root;
-    std::string source_folder, macro_folder;
+    temp_folder folder{"macro_files"};
+    const fs::path& root = folder.root();
+    std::string source_folder = (root / "src").string() + "/";
+    // The macro folder as the command line gives it: with a backslash.
+    std::string macro_folder = (root / "mac").string() + "\\";
 
     void SetUp() override {
         expand_fixture::SetUp();
-        root = fs::temp_directory_path() / ("asm816_macro_files_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "src" / "sub");
         fs::create_directories(root / "mac");
-        source_folder = (root / "src").string() + "/";
-        // The macro folder as the command line gives it: with a backslash.
-        macro_folder = (root / "mac").string() + "\\";
         get_parameter().source_folder = source_folder;
     }
-    void TearDown() override {
-        fs::remove_all(root);
-        expand_fixture::TearDown();
-    }
-    void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     source_line* add_use(const std::string& operand) { return add_lines({{"", "USE", operand}}); }
 };
 
 TEST_F(macro_files_test, the_test_tells_macro_files_from_sources) {
-    write(root / "src" / "PLAIN.s", " LDA #1\n");
-    write(root / "src" / "HASMAC.s", "* lib\nM1 MAC\n NOP\n <<<\n");
-    write(root / "mac" / "INMAC.s", "M2 mac\n <<<\n");
-    write(root / "src" / "EMPTY.s", "");
+    write_file(root / "src" / "PLAIN.s", " LDA #1\n");
+    write_file(root / "src" / "HASMAC.s", "* lib\nM1 MAC\n NOP\n <<<\n");
+    write_file(root / "mac" / "INMAC.s", "M2 mac\n <<<\n");
+    write_file(root / "src" / "EMPTY.s", "");
     const struct {
         const char* name;
         bool expected;
@@ -48,10 +41,10 @@ TEST_F(macro_files_test, the_test_tells_macro_files_from_sources) {
 }
 
 TEST_F(macro_files_test, use_reads_macros_and_equivalences_from_the_macro_folder_first) {
-    write(root / "mac" / "mylib.macs.s",
+    write_file(root / "mac" / "mylib.macs.s",
           "* Library\r\nMOVE MAC\r\n LDA ]1 ; from\r\n STA ]2\r\nDONE <<<\r\nCONST EQU $10\r\nOTHER = 5\r\n"
           "CONST EQU $99\r\nOPEN MAC\r\n NOP\r\n");
-    write(root / "src" / "MYLIB.Macs.s", "SRCMAC MAC\n <<<\n");
+    write_file(root / "src" / "MYLIB.Macs.s", "SRCMAC MAC\n <<<\n");
     add_use("MYLIB.Macs");
     load_used_macro_files(macro_folder, segment);
     EXPECT_EQ("        - MYLIB.Macs.s\n", out.str());
@@ -72,8 +65,8 @@ TEST_F(macro_files_test, use_reads_macros_and_equivalences_from_the_macro_folder
 }
 
 TEST_F(macro_files_test, the_source_folder_is_the_fallback_and_sub_folders_are_followed) {
-    write(root / "src" / "LIB.s", "LIBMAC MAC\n NOP\n <<<\n");
-    write(root / "src" / "sub" / "DEEP.s", "DEEPMAC MAC\n NOP\n <<<\n");
+    write_file(root / "src" / "LIB.s", "LIBMAC MAC\n NOP\n <<<\n");
+    write_file(root / "src" / "sub" / "DEEP.s", "DEEPMAC MAC\n NOP\n <<<\n");
     add_use("LIB");
     add_use("sub/DEEP");
     add_use("");
@@ -86,9 +79,9 @@ TEST_F(macro_files_test, the_source_folder_is_the_fallback_and_sub_folders_are_f
 
 // With no macro folder the bare name is tried first, in the working folder.
 TEST_F(macro_files_test, without_a_macro_folder_the_working_folder_comes_first) {
-    write(root / "CWD.s", "CWDMAC MAC\n NOP\n <<<\n");
-    write(root / "BOTH.s", "HEREMAC MAC\n NOP\n <<<\n");
-    write(root / "src" / "BOTH.s", "SRCMAC MAC\n NOP\n <<<\n");
+    write_file(root / "CWD.s", "CWDMAC MAC\n NOP\n <<<\n");
+    write_file(root / "BOTH.s", "HEREMAC MAC\n NOP\n <<<\n");
+    write_file(root / "src" / "BOTH.s", "SRCMAC MAC\n NOP\n <<<\n");
     const fs::path previous = fs::current_path();
     fs::current_path(root);
     EXPECT_TRUE(is_macro_file("CWD", source_folder, ""));

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       address_case{"2*3, *", true, 1, "2*3,N"}));
 
 TEST(current_address, unterminated_string_is_reported) {
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     std::string message;
     EXPECT_EQ(0, uses_current_address("*+'A", nullptr, message));
     EXPECT_EQ("Impossible to decode Operand '*+'A' as element table", message);
@@ -57,7 +56,6 @@ TEST(current_address, unterminated_string_is_reported) {
     EXPECT_FALSE(replace_current_address(operand, "N", message, nullptr, true));
     EXPECT_EQ("*,'A", operand);
     EXPECT_EQ("Impossible to decode Operand '*,'A' as element table", message);
-    set_console(nullptr);
 }
 
 class asterisk_lines : public segment_fixture {
@@ -90,13 +88,13 @@ TEST_F(asterisk_lines, source_lines_get_an_address_label_before_them) {
               " DA anonid_6,2*3\n"
               " DA {1},2*3\n",
               chain_text());
-    const source_line* mark = file->first_line;
+    const source_line* mark = master->first_line;
     EXPECT_EQ(line_type::empty, mark->type);
     EXPECT_EQ(0x1000, mark->address);
     EXPECT_EQ('0', mark->m_flag);
     EXPECT_EQ('1', mark->x_flag);
     EXPECT_EQ(jmp->line_number, mark->line_number);
-    EXPECT_EQ(file, mark->file);
+    EXPECT_EQ(master, mark->file);
     EXPECT_EQ(1, mark->active);
     EXPECT_EQ("         ", mark->relocation_text);
     EXPECT_EQ(line_type::empty, mark->next->next->next->type);  // HERE
@@ -143,8 +141,8 @@ TEST_F(asterisk_lines, rewritten_operands_evaluate_with_the_label) {
     line->address = 0x2000;
     ASSERT_EQ(0, replace_asterisk_lines(segment));
     auto entry = std::make_unique<label>();
-    entry->name = file->first_line->label;
-    entry->line = file->first_line;
+    entry->name = master->first_line->label;
+    entry->line = master->first_line;
     table_add(segment.tab_label, std::move(entry));
     table_sort(segment.tab_label);
     expression_result r = evaluate_expression(line->operand, line, 2, segment);

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "expr/element.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "support/segment_fixture.h"
 
 namespace {
 
@@ -90,12 +89,7 @@ TEST(split_operand, long_elements_are_kept_whole) {
     EXPECT_EQ(name, (*elements)[0]);
 }
 
-class split_messages : public ::testing::Test {
-protected:
-    void SetUp() override { set_console(&out); }
-    void TearDown() override { set_console(nullptr); }
-    std::ostringstream out;
-};
+class split_messages : public ::testing::Test, protected captured_console {};
 
 TEST_F(split_messages, unterminated_string_prints_the_file_form) {
     source_file file;
@@ -172,11 +166,9 @@ TEST(replace_element, returns_the_very_input_when_nothing_occurs) {
 }
 
 TEST(replace_element, unterminated_string_raises) {
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     EXPECT_THROW(replace_element("A+'B", "A", "X", name_mode, nullptr), assembly_error);
-    set_console(nullptr);
-    EXPECT_NE(std::string::npos, out.str().find("Missing String delimiter (Macro)"));
+    EXPECT_NE(std::string::npos, console.out.str().find("Missing String delimiter (Macro)"));
 }
 
 }  // namespace

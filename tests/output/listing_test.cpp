@@ -5,6 +5,7 @@
 #include "output/listing.h"
 #include "output_fixture.h"
 #include "source/source_file.h"
+#include "support/segment_fixture.h"
 
 namespace output_test {
 namespace {
@@ -29,11 +30,7 @@ protected:
     // A line at the end of the segment's chain, with the listing's fields set.
     source_line& add_line(source_file& file, line_type type, const std::string& label, const std::string& opcode,
                           const std::string& operand, const std::string& comment) {
-        source_line* line = make_source_line(file);
-        line->type = type;
-        line->label = label;
-        line->opcode = opcode;
-        line->operand = operand;
+        source_line* line = &new_line(file, type, label, opcode, operand);
         line->comment = comment;
         line->index = ++count;
         line->line_number = count;

@@ -4,47 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "store/store.h"
+#include "support/segment_fixture.h"
+#include "support/temp_folder.h"
 
 namespace output_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+// The current test's suite and name, as one tag.
+inline std::string current_test_tag() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("output_") + info->test_suite_name() + "_" + info->name();
 }
 
-inline void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-class scratch_folder : public ::testing::Test {
+class scratch_folder : public ::testing::Test, protected captured_console {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 (std::string("asm816_output_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        set_console(&out);
-    }
-    void TearDown() override {
-        set_console(nullptr);
-        fs::remove_all(folder);
-    }
     // The folder as an output folder: with its trailing separator.
-    std::string output_folder() const { return folder.string() + "/"; }
+    std::string output_folder() const { return scratch.path(); }
 
-    fs::path folder;
-    std::ostringstream out;
+    temp_folder scratch{current_test_tag()};
+    fs::path folder = scratch.root();
 };
 
 }  // namespace output_test

@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "expr/expression.h"
 #include "source/classify.h"
 #include "source/source_file.h"
 #include "store/store.h"
+#include "support/segment_fixture.h"
 
 namespace {
 
 // A segment whose master file holds `text`, with the vocabulary built and
 // the console captured.
-struct classified {
-    omf_segment segment;
-    std::ostringstream out;
-    source_file* file = nullptr;
+struct classified : test_segment {
     int result = 0;
 
     explicit classified(const std::string& text, const std::vector<std::string>& macros = {}) {
-        reset_store();
         get_parameter().date_text = {"21-DEC-26", "12/21/26", "21-DEC-26   1:05:09 PM", "12/21/26   1:05:09 PM"};
         build_vocabulary(segment);
         for (const auto& name : macros) {
@@ -29,17 +24,8 @@ struct classified {
             table_add(segment.tab_macro, std::move(m));
         }
         table_sort(segment.tab_macro);
-        auto loaded = load_source_text(text, "src/prog.s", "prog.s", 1);
-        file = loaded.get();
-        set_source_files(segment, std::move(loaded));
-        set_console(&out);
-        result = classify_lines(file->first_line, nullptr, segment, nullptr);
-        set_console(nullptr);
-    }
-    std::vector<const source_line*> lines() const {
-        std::vector<const source_line*> all;
-        for (const source_line* l = file->first_line; l; l = l->next) all.push_back(l);
-        return all;
+        load_master(text, "src/prog.s", "prog.s");
+        result = classify_chain();
     }
     // "label|opcode|operand|type" of every line.
     std::vector<std::string> summary() const {
@@ -96,7 +82,7 @@ TEST(classify_lines, kinds) {
     };
     for (const auto& c : cases) {
         classified s(std::string(c.line) + "\n");
-        const source_line* line = s.file->first_line;
+        const source_line* line = s.master->first_line;
         EXPECT_EQ(c.type, line->type) << c.line;
         EXPECT_EQ(c.opcode, line->opcode) << c.line;
         EXPECT_EQ(c.no_direct_page, line->no_direct_page) << c.line;
@@ -130,20 +116,18 @@ TEST(classify_lines, unknown_line_messages) {
 
     // An expansion names the macro's file and the calling line.
     classified e(" NOP\n");
-    source_line* line = make_source_line(*e.file);
+    source_line* line = make_source_line(*e.master);
     line->text = " QQQ";
     line->opcode = "QQQ";
     line->line_number = 12;
     macro m;
     m.file_name = "Lib.Macs.s";
     m.mac_line = 30;
-    std::ostringstream out;
-    set_console(&out);
+    captured_console console;
     EXPECT_EQ(1, classify_lines(line, &m, e.segment, nullptr));
-    set_console(nullptr);
     EXPECT_EQ("      => [Error] Unknown Macro line ' QQQ' from Macro file 'Lib.Macs.s' (line 30), inserted in source "
               "file 'prog.s' (line 12).\n",
-              out.str());
+              console.out.str());
 }
 
 TEST(classify_lines, entry_names) {
@@ -215,21 +199,15 @@ TEST(classify_lines, nesting_errors) {
 }
 
 TEST(classify_lines, missing_fin_names_the_file_of_the_last_line) {
-    reset_store();
-    omf_segment segment;
-    build_vocabulary(segment);
-    auto master = load_source_text(" DO 1\n PUT inc", "prog.s", "prog.s", 1);
+    test_segment s;
+    build_vocabulary(s.segment);
+    source_file& master = s.load_master(" DO 1\n PUT inc", "prog.s", "prog.s");
     auto include = load_source_text(" NOP", "inc.s", "inc.s", 2);
-    source_line* put = master->first_line->next;
+    source_line* put = master.first_line->next;
     insert_lines_after(*put, *include->first_line, *include->last_line);
-    source_line* first = master->first_line;
-    set_source_files(segment, std::move(master));
-    add_source_file(segment, std::move(include));
-    std::ostringstream out;
-    set_console(&out);
-    EXPECT_EQ(1, classify_lines(first, nullptr, segment, nullptr));
-    set_console(nullptr);
-    EXPECT_NE(std::string::npos, out.str().find("source file 'inc.s'")) << out.str();
+    add_source_file(s.segment, std::move(include));
+    EXPECT_EQ(1, s.classify_chain());
+    EXPECT_NE(std::string::npos, s.out.str().find("source file 'inc.s'")) << s.out.str();
 }
 
 // The block switched off follows the early evaluator's answer; nested DO
@@ -251,14 +229,12 @@ TEST(classify_lines, early_do_evaluation) {
 
 TEST(check_unknown_lines, active_unknown_lines) {
     classified s("L1 FOO 1\n BAR\n BAZ\n");
-    s.file->first_line->next->next->active = 0;
-    std::ostringstream out;
-    set_console(&out);
+    s.master->first_line->next->next->active = 0;
+    captured_console console;
     EXPECT_EQ(2, check_unknown_lines(s.segment));
-    set_console(nullptr);
     EXPECT_EQ("      => [Error] Unkown line : 'L1  FOO  1' in file 'prog.s' (line 1).\n"
               "      => [Error] Unkown line : '  BAR  ' in file 'prog.s' (line 2).\n",
-              out.str());
+              console.out.str());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "source/file_lookup.h"
 #include "store/message.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -1,31 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
-#include "temp_folder.h"
+#include "support/segment_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-struct loaded_segment {
+struct loaded_segment : captured_console {
     omf_segment segment;
-    std::ostringstream out;
     std::vector<std::string> texts;    // raw text of every chain line
     std::vector<std::string> origins;  // file number and line number of each
 
     void load(const temp_folder& folder, const std::string& master) {
         reset_store();
-        set_console(&out);
         get_parameter().source_folder = folder.path();
-        try {
-            load_segment_sources(folder.path() + master, "", segment);
-        } catch (...) {
-            set_console(nullptr);
-            throw;
-        }
-        set_console(nullptr);
+        load_segment_sources(folder.path() + master, "", segment);
         int index = 0;
         for (source_line* line = get_source_files(segment)->first_line; line; line = line->next) {
             EXPECT_EQ(++index, line->index);
@@ -37,12 +28,7 @@ struct loaded_segment {
 
 std::string error_of(const temp_folder& folder, const std::string& master) {
     loaded_segment s;
-    try {
-        s.load(folder, master);
-    } catch (const assembly_error& e) {
-        return e.what();
-    }
-    return "";
+    return raised([&] { s.load(folder, master); });
 }
 
 TEST(load_segment_sources, includes_are_spliced_and_do_not_nest) {

@@ -4,7 +4,7 @@
 #include "source/text_file.h"
 #include "store/message.h"
 #include "store/store.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -4,51 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "source/classify.h"
-#include "source/source_file.h"
-#include "store/store.h"
+#include "support/segment_fixture.h"
 
-class chain_fixture : public ::testing::Test {
+class chain_fixture : public ::testing::Test, protected test_segment {
 protected:
-    void SetUp() override {
-        reset_store();
-        set_console(&out);
-        auto master = std::make_unique<source_file>();
-        master->name = "main.s";
-        master->number = 1;
-        main_file = master.get();
-        set_source_files(segment, std::move(master));
-    }
-    void TearDown() override { set_console(nullptr); }
-
-    source_file* add_file(const std::string& name) {
-        auto file = std::make_unique<source_file>();
-        file->name = name;
-        file->number = static_cast<int>(segment.source_files.size()) + 1;
-        source_file* raw = file.get();
-        add_source_file(segment, std::move(file));
-        return raw;
-    }
+    chain_fixture() : test_segment("main.s") {}
 
     // Appends a line to the chain; its line number counts the lines of its file.
     source_line* add(const std::string& label, const std::string& opcode, const std::string& operand,
                      line_type type, source_file* file = nullptr) {
-        source_file& owner = file ? *file : *main_file;
-        source_line* line = make_source_line(owner);
-        line->label = label;
-        line->opcode = opcode;
-        line->operand = operand;
-        line->type = type;
-        line->line_number = ++owner.line_count;
-        if (last) last->next = line;
-        else main_file->first_line = line;
-        last = line;
-        return line;
+        return &append_line(type, label, opcode, operand, file);
     }
     macro* add_macro(const std::string& name, std::vector<macro_line> lines) {
         auto body = std::make_unique<macro>();
@@ -59,25 +27,16 @@ protected:
     // Replaces the chain by the lines of `text`, split and classified.
     int classify_text(const std::string& text) {
         build_vocabulary(segment);
-        auto loaded = load_source_text(text, "main.s", "main.s", 1);
-        main_file = loaded.get();
-        set_source_files(segment, std::move(loaded));
-        for (last = main_file->first_line; last && last->next;) last = last->next;
-        return classify_lines(main_file->first_line, nullptr, segment, nullptr);
+        load_master(text, "main.s", "main.s");
+        return classify_chain();
     }
     // "label operand" of every line, in chain order.
     std::vector<std::string> labels_and_operands() const {
         std::vector<std::string> all;
-        for (const source_line* line = main_file->first_line; line; line = line->next)
-            all.push_back(line->label + " " + line->operand);
+        for (const source_line* line : lines()) all.push_back(line->label + " " + line->operand);
         return all;
     }
     source_line* code(const std::string& label, const std::string& opcode, const std::string& operand) {
         return add(label, opcode, operand, line_type::code);
     }
-
-    omf_segment segment;
-    source_file* main_file = nullptr;
-    source_line* last = nullptr;
-    std::ostringstream out;
 };

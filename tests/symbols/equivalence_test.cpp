@@ -13,15 +13,6 @@ std::string value_of(omf_segment& segment, const std::string& name) {
     return entry ? entry->value : "<none>";
 }
 
-std::string raised_message(const std::function<void()>& stage) {
-    try {
-        stage();
-    } catch (const assembly_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
 TEST_F(equivalences, values_are_rewritten_with_braces) {
     add("A", "EQU", "B+1", line_type::equivalence);
     add("B", "EQU", "2 * C", line_type::equivalence);
@@ -34,7 +25,7 @@ TEST_F(equivalences, values_are_rewritten_with_braces) {
     EXPECT_EQ("{2*{3}}+1", value_of(segment, "A"));
     EXPECT_EQ("2*{3}", value_of(segment, "B"));
     EXPECT_EQ("3", value_of(segment, "C"));
-    EXPECT_EQ(segment.tab_equivalence.entries[0]->line, main_file->first_line);
+    EXPECT_EQ(segment.tab_equivalence.entries[0]->line, master->first_line);
 }
 
 // Once a pass has replaced a name, the later entries of the pass take their
@@ -72,8 +63,8 @@ TEST_F(equivalences, recursion_stops_the_run) {
         table_free(segment.tab_equivalence);
         for (const auto& [name, value] : c.definitions) add(name, "EQU", value, line_type::equivalence);
         EXPECT_EQ("Recursivity detected in Equivalence replacement",
-                  raised_message([&] { build_equivalence_table(segment); }));
-        main_file->first_line = last = nullptr;
+                  raised([&] { build_equivalence_table(segment); }));
+        restart_chain();
     }
 }
 
@@ -90,7 +81,7 @@ TEST_F(equivalences, a_long_chain_is_not_recursion) {
 TEST_F(equivalences, a_value_that_grows_without_bound_is_refused) {
     add("X", "EQU", "Y+Y+Y+Y+Y+Y+Y+Y", line_type::equivalence);
     add("Y", "EQU", "X+X+X+X+X+X+X+X", line_type::equivalence);
-    std::string message = raised_message([&] { build_equivalence_table(segment); });
+    std::string message = raised([&] { build_equivalence_table(segment); });
     EXPECT_NE(std::string::npos, message.find("is longer than 65535 characters")) << message;
 }
 
@@ -160,10 +151,10 @@ TEST_F(equivalences, code_and_data_labels_are_known_active_or_not) {
 TEST_F(equivalences, an_unterminated_string_stops_the_run) {
     add("Q", "EQU", "'A", line_type::equivalence);
     EXPECT_EQ("Impossible to allocate memory for 'tab_element' table",
-              raised_message([&] { build_equivalence_table(segment); }));
+              raised([&] { build_equivalence_table(segment); }));
     source_line* lda = code("", "LDA", "#'A");
     EXPECT_EQ("Impossible to decode Operand as element table",
-              raised_message([&] { substitute_line_equivalences(*lda, segment); }));
+              raised([&] { substitute_line_equivalences(*lda, segment); }));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(label_tables, label_table_keeps_only_address_labels) {
     ASSERT_NE(nullptr, table_find(segment.tab_label, "GLOB"));
     EXPECT_EQ(1, table_find(segment.tab_label, "GLOB")->global);
     EXPECT_EQ(0, table_find(segment.tab_label, "START")->global);
-    EXPECT_EQ(main_file->first_line, table_find(segment.tab_label, "START")->line);
+    EXPECT_EQ(master->first_line, table_find(segment.tab_label, "START")->line);
 }
 
 TEST_F(label_tables, external_table_is_rebuilt_from_active_external_lines) {
@@ -46,13 +46,13 @@ TEST_F(label_tables, external_table_is_rebuilt_from_active_external_lines) {
     ASSERT_EQ(2, table_count(segment.tab_external));
     EXPECT_EQ("ALPHA", table_get(segment.tab_external, 1)->name);
     EXPECT_EQ("ZED", table_get(segment.tab_external, 2)->name);
-    EXPECT_EQ(main_file->first_line, table_find(segment.tab_external, "ZED")->line);
+    EXPECT_EQ(master->first_line, table_find(segment.tab_external, "ZED")->line);
 }
 
 // Labels defined in two files, an equivalence defined twice, a name that is
 // both: every finding is printed, in table order, and counted.
 TEST_F(label_tables, duplicates_print_every_finding) {
-    source_file* inc = add_file("inc.s");
+    source_file* inc = &add_file("inc.s");
     code("DUP", "LDA", "#0");
     add("DUP", "NOP", "", line_type::code, inc);
     add("DUP", "", "", line_type::empty, inc);

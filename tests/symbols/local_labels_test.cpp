@@ -41,7 +41,7 @@ TEST_F(local_labels, a_taken_plain_name_falls_back_to_a_generated_one) {
     code("_L", "RTS", "");
     EXPECT_EQ(0, rename_local_labels(segment));
     EXPECT_EQ("anonid_1", local->label);
-    EXPECT_EQ("anonid_1", main_file->first_line->operand);
+    EXPECT_EQ("anonid_1", master->first_line->operand);
 }
 
 // Two routines with their own :LOOP: each reference reaches the label of
