@@ -98,4 +98,19 @@ TEST_F(run_in_folder, stale_error_listing_is_removed) {
     EXPECT_TRUE(fs::exists(root / "src" / "prog"));
 }
 
+// The source is found although its folder is written in other letter case;
+// the outputs go next to it, into the folder as it is on disk.
+TEST_F(run_in_folder, outputs_go_to_the_folder_found_ignoring_case) {
+    std::ofstream(root / "src" / "prog.s") << " RTS\n";
+    run_result r = run({"-Q", (root / "SRC" / "prog.s").string()});
+    EXPECT_EQ(0, r.exit_code) << r.out;
+    EXPECT_TRUE(fs::exists(root / "src" / "prog"));
+    EXPECT_TRUE(fs::exists(root / "src" / "_FileInformation.txt"));
+
+    std::ofstream(root / "src" / "prog.s") << " LDA NOWHERE\n";
+    r = run({"-Q", (root / "SRC" / "prog.s").string()});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_TRUE(fs::exists(root / "src" / "error_output.txt"));
+}
+
 }  // namespace
