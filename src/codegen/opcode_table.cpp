@@ -70,10 +70,12 @@ constexpr void add_accumulator_group(table_builder& t) {
         if (row.has_immediate) t.add(row.mnemonic, am::immediate_16, row.codes[12], 3);
         // No dp,Y form exists: a one-byte operand with ,Y uses abs,Y.
         t.add(row.mnemonic, am::direct_y, row.codes[2], 3, am::absolute_y);
-        if (row.mnemonic == "LDA" || row.mnemonic == "STA") {
-            t.add(row.mnemonic, am::absolute_indirect, row.codes[7], 2, am::direct_indirect);
-            t.add(row.mnemonic, am::absolute_indirect_long, row.codes[8], 2, am::direct_indirect_long);
-        }
+        // The indirect forms exist only on the direct page: a two-byte operand
+        // (a label, say) takes the direct-page opcode, and the direct-page
+        // check rejects it later if its value does not fit.
+        t.add(row.mnemonic, am::absolute_indirect, row.codes[7], 2, am::direct_indirect);
+        t.add(row.mnemonic, am::absolute_indirect_long, row.codes[8], 2, am::direct_indirect_long);
+        t.add(row.mnemonic, am::absolute_indexed_indirect, row.codes[9], 2, am::direct_indexed_indirect);
     }
 }
 
@@ -143,9 +145,11 @@ constexpr void add_other_operand_forms(table_builder& t) {
     t.add("STX", am::absolute, 0x8E, 3);
     t.add("STX", am::direct, 0x86, 2);
     t.add("STX", am::direct_y, 0x96, 2);
+    t.add("STX", am::absolute_y, 0x96, 2, am::direct_y);  // no abs,Y form: direct page only
     t.add("STY", am::absolute, 0x8C, 3);
     t.add("STY", am::direct, 0x84, 2);
     t.add("STY", am::direct_x, 0x94, 2);
+    t.add("STY", am::absolute_x, 0x94, 2, am::direct_x);  // no abs,X form: direct page only
     t.add("STZ", am::absolute, 0x9C, 3);
     t.add("STZ", am::absolute_x, 0x9E, 3);
     t.add("STZ", am::direct, 0x64, 2);
@@ -167,7 +171,8 @@ constexpr void add_control_forms(table_builder& t) {
     for (am mode : {am::absolute, am::long_, am::direct}) t.add("JSL", mode, 0x22, 4, am::long_);
     for (am mode : {am::absolute, am::long_, am::direct, am::immediate_8, am::immediate_16})
         t.add("PEA", mode, 0xF4, 3, am::absolute);
-    for (am mode : {am::absolute, am::direct, am::direct_indirect}) t.add("PEI", mode, 0xD4, 2, am::direct_indirect);
+    for (am mode : {am::absolute, am::direct, am::direct_indirect, am::absolute_indirect})
+        t.add("PEI", mode, 0xD4, 2, am::direct_indirect);
     for (am mode : {am::absolute, am::immediate_16}) t.add("PER", mode, 0x62, 3, am::relative_16);
     for (am mode : {am::direct, am::immediate_8, am::immediate_16}) {
         t.add("REP", mode, 0xC2, 2, am::immediate_8);

@@ -152,8 +152,8 @@ TEST_F(AddressMode, RefusedForms) {
     };
     const refused cases[] = {
         {"LDA", "A", "11", "LDA  A' (line 1, file 'prog.s')"},
-        {"STX", "$1234,Y", "11", "STX  $1234,Y' (line 2, file 'prog.s')"},
-        {"ADC", "(label)", "11", "ADC  (label)' (line 3, file 'prog.s')"},
+        {"STY", "$1234,Y", "11", "STY  $1234,Y' (line 2, file 'prog.s')"},
+        {"STZ", "(label)", "11", "STZ  (label)' (line 3, file 'prog.s')"},
         {"LDA", "$1234,S", "11", "LDA  $1234,S' (line 4, file 'prog.s')"},
         {"MVN", "1", "11", "MVN  1' (line 5, file 'prog.s')"},
         {"BRK", "#$12", "01", "BRK  #$12' (line 6, file 'prog.s')"},
@@ -172,8 +172,8 @@ TEST_F(AddressMode, RefusedForms) {
         {"LDA", "$12+label1-label2<<", "11",
          "LDA  $12+label1-label2<<' (line 14, file 'prog.s') : Can't find format for element '<' in Operand "
          "'$12+label1-label2<<'"},
-        {"ADC", "(nowhere)", "11",
-         "ADC  (nowhere)' (line 15, file 'prog.s') : Can't find format for element 'nowhere' in Operand 'nowhere'"},
+        {"STZ", "(nowhere)", "11",
+         "STZ  (nowhere)' (line 15, file 'prog.s') : Can't find format for element 'nowhere' in Operand 'nowhere'"},
     };
     for (const refused& c : cases)
         EXPECT_EQ(decode_error(c.opcode, c.operand, c.flags), std::string(head) + c.tail);
@@ -184,6 +184,34 @@ TEST_F(AddressMode, UnsizedOperandInParenthesesIsLeftToEvaluation) {
     decode_instruction(line, segment);
     EXPECT_EQ(line.opcode_byte, 0xB2);
     EXPECT_EQ(line.address_mode, mode_number(am::direct_indirect));
+}
+
+// The indirect and indexed forms that exist only on the direct page accept a
+// label (two-byte size): they take the direct-page opcode, and the value is
+// checked against the direct page once it is known.
+TEST_F(AddressMode, DirectPageOnlyFormsTakeLabels) {
+    struct promoted {
+        const char* opcode;
+        const char* operand;
+        int opcode_byte;
+        am stored;
+    };
+    const promoted cases[] = {
+        {"ADC", "(label)", 0x72, am::direct_indirect},
+        {"EOR", "[label]", 0x47, am::direct_indirect_long},
+        {"ORA", "(label,X)", 0x01, am::direct_indexed_indirect},
+        {"LDA", "(label,X)", 0xA1, am::direct_indexed_indirect},
+        {"STX", "label,Y", 0x96, am::direct_y},
+        {"STY", "label,X", 0x94, am::direct_x},
+        {"PEI", "(label)", 0xD4, am::direct_indirect},
+    };
+    for (const promoted& c : cases) {
+        source_line& line = code(c.opcode, c.operand);
+        decode_instruction(line, segment);
+        EXPECT_EQ(line.opcode_byte, c.opcode_byte) << c.opcode << " " << c.operand;
+        EXPECT_EQ(line.size, 2) << c.opcode << " " << c.operand;
+        EXPECT_EQ(line.address_mode, mode_number(c.stored)) << c.opcode << " " << c.operand;
+    }
 }
 
 TEST_F(AddressMode, StageSizesEveryLineKind) {

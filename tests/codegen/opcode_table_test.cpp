@@ -119,8 +119,8 @@ TEST(OpcodeTable, LookupFoldsCaseAndRefusesMissingForms) {
     EXPECT_EQ(e->opcode, 0xA9);
     EXPECT_EQ(e->size, 3);
     EXPECT_EQ(find_opcode("STA", am::immediate_8), nullptr);
-    EXPECT_EQ(find_opcode("ADC", am::absolute_indirect), nullptr);
-    EXPECT_EQ(find_opcode("STX", am::absolute_y), nullptr);
+    EXPECT_EQ(find_opcode("STZ", am::absolute_indirect), nullptr);
+    EXPECT_EQ(find_opcode("STY", am::absolute_y), nullptr);
     EXPECT_EQ(find_opcode("BRK", am::immediate_16), nullptr);
     EXPECT_EQ(find_opcode("ASL", am::long_), nullptr);
     EXPECT_EQ(find_opcode("LDALX", am::long_), nullptr);
@@ -139,6 +139,12 @@ TEST(OpcodeTable, PromotedAndDemotedForms) {
         {"LDA", am::direct_y, 0xB9, 3, am::absolute_y},
         {"STAL", am::absolute_indirect, 0x92, 2, am::direct_indirect},
         {"LDA", am::absolute_indirect_long, 0xA7, 2, am::direct_indirect_long},
+        {"ADC", am::absolute_indirect, 0x72, 2, am::direct_indirect},
+        {"SBC", am::absolute_indirect_long, 0xE7, 2, am::direct_indirect_long},
+        {"CMP", am::absolute_indexed_indirect, 0xC1, 2, am::direct_indexed_indirect},
+        {"STX", am::absolute_y, 0x96, 2, am::direct_y},
+        {"STY", am::absolute_x, 0x94, 2, am::direct_x},
+        {"PEI", am::absolute_indirect, 0xD4, 2, am::direct_indirect},
         {"ROL", am::long_, 0x2E, 3, am::absolute},
         {"LDX", am::long_, 0xAE, 3, am::absolute},
         {"JMP", am::direct, 0x4C, 3, am::absolute},
