@@ -1,13 +1,18 @@
 #include "app/run_main.h"
 
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <strings.h>
 
 #include "app/run_source.h"
 #include "output/listing.h"
+#include "output/output_file.h"
+#include "source/file_lookup.h"
 #include "store/message.h"
 #include "store/store.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,6 +25,19 @@ bool is_separator_char(char c) { return c == '/' || c == '\\'; }
 std::string folder_of(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The folder the output files go to: the source's folder as written, or,
+// when that folder only exists under other letter case (the source was found
+// ignoring case), the folder as it is on disk.
+std::string output_folder_of(const std::string& source_path) {
+    std::string folder = folder_of(source_path);
+    if (folder.empty()) return folder;
+    std::string written = folder.substr(0, folder.size() - 1);
+    std::error_code error;
+    if (written.empty() || fs::is_directory(native_path(written), error)) return folder;
+    std::string found = find_file(written);
+    return found.empty() ? folder : found + "/";
 }
 
 // Prints the error line and writes the listing of the segment being worked on.
@@ -98,7 +116,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
         record->date_text = make_date_texts(now);
         set_parameter(std::move(record));
         if (!macro_folder.empty() && !is_separator_char(macro_folder.back())) macro_folder += '\\';
-        get_parameter().output_folder = folder_of(source_path);
+        get_parameter().output_folder = output_folder_of(source_path);
         exit_code = run_master_source(source_path, macro_folder) != 0 ? 1 : 0;
     } catch (const assembly_error& error) {
         report_raised_error(error.what());

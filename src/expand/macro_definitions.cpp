@@ -71,7 +71,10 @@ bool collect_definition_line(macro_collector& collector, const macro_line& field
 }
 
 // Definitions written in the sources. Their lines leave assembly: they
-// become hidden Directive lines that later stages skip.
+// become hidden Directive lines that later stages skip. A definition still
+// open at the end of the sources has taken every line after its MAC line
+// out of assembly, so it stops the run instead of leaving a program that
+// silently lost its end.
 void collect_source_macros(omf_segment& segment) {
     source_file* master = get_source_files(segment);
     if (!master) return;
@@ -84,6 +87,10 @@ void collect_source_macros(omf_segment& segment) {
         line->in_macro_definition = 1;
         line->hide_label = 1;
     }
+    if (collector.open.empty()) return;
+    const macro& unclosed = *collector.open.front();
+    raise_error(str_printf("Macro '%s' is not closed by <<< or EOM (line %d from file '%s')", unclosed.name.c_str(),
+                           unclosed.mac_line, unclosed.file_name.c_str()));
 }
 
 // tab_macro is sorted: equal names are neighbours.

@@ -4,10 +4,13 @@
 // A file that cannot be created or is written short is a failed output: the
 // writers say so and return 1, so that the run does not end as a success.
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "output/binary_file.h"
 #include "output/output_file.h"
+#include "source/file_lookup.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -32,10 +35,31 @@ void report_short_write(const std::string& path, int64_t written, int64_t length
                             static_cast<int>(written), static_cast<int>(length));
 }
 
+// True when `path` names a file the project was assembled from: a master
+// file without extension ("prog" gives the object name "prog") or an
+// included file of that name would otherwise be replaced by object code.
+bool is_source_file(const std::string& path, const omf_project& project) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string object = native_path(path);
+    if (!fs::exists(object, error)) return false;
+    for (const auto& segment : project.segments)
+        for (const auto& file : segment->source_files) {
+            if (file->path.empty()) continue;
+            std::string source = find_file(file->path);
+            if (!source.empty() && fs::equivalent(object, source, error)) return true;
+        }
+    return false;
+}
+
 // Creates the file with the given bytes; prints the creation line and the
 // creation error. Returns the bytes written, or -1.
-int64_t create_object_file(const std::string& path, std::string_view bytes) {
+int64_t create_object_file(const std::string& path, std::string_view bytes, const omf_project& project) {
     console() << str_printf("     => Creating Object file '%s'\n", path.c_str());
+    if (is_source_file(path, project)) {
+        console() << str_printf("    Error : Can't create Object file '%s' over a source file.\n", path.c_str());
+        return -1;
+    }
     int64_t written = write_whole_file(path, bytes, false);
     if (written < 0) console() << str_printf("    Error : Can't create Object file '%s'.\n", path.c_str());
     return written;
@@ -48,7 +72,7 @@ int write_binary_file(const std::string& output_folder, omf_segment& segment, om
     if (segment.output_name.empty()) segment.output_name = default_output_name(segment);
     std::string path = output_folder + segment.output_name;
     std::string_view bytes = object_bytes(segment);
-    int64_t written = create_object_file(path, bytes);
+    int64_t written = create_object_file(path, bytes, project);
     if (written < 0) return 1;
     bool complete = written == segment.object_length;
     if (!complete) report_short_write(path, written, segment.object_length);
@@ -74,7 +98,7 @@ int write_named_binary_file(const std::string& output_folder, int file_position,
         if (static_cast<int64_t>(part.size()) != segment->object_length) break;
     }
 
-    int64_t written = create_object_file(path, bytes);
+    int64_t written = create_object_file(path, bytes, project);
     if (written < 0) return 1;
     int result = 0;
     int64_t start = 0;

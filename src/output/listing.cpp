@@ -154,7 +154,11 @@ int write_listing(const std::string& file_name, omf_segment& segment) {
 
     console() << str_printf("     => Creating Output file '%s'\n", file_name.c_str());
     int64_t written = write_whole_file(file_name, text, true);
-    if (written < 0) return 1;
+    if (written < 0) {
+        // The run fails on this, so it says why.
+        console() << str_printf("    Error : Can't create Output file '%s'.\n", file_name.c_str());
+        return 1;
+    }
     if (written != static_cast<int64_t>(text.size())) {
         console() << str_printf("    Error : Can't write Output file '%s' data (%d bytes / %d bytes).\n",
                                 file_name.c_str(), static_cast<int>(written), static_cast<int>(text.size()));

@@ -1,12 +1,24 @@
 #include "output/output_file.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "source/file_lookup.h"
+
+// A folder part that does not exist as written is looked up ignoring letter
+// case, as source files are, so that an output named OUT\GAME lands in an
+// existing folder out.
 std::string native_path(const std::string& path) {
     std::string native = path;
     for (char& c : native)
         if (c == '\\') c = '/';
-    return native;
+    size_t cut = native.find_last_of('/');
+    if (cut == std::string::npos || cut == 0) return native;
+    std::error_code error;
+    if (std::filesystem::is_directory(native.substr(0, cut), error)) return native;
+    std::string folder = find_file(native.substr(0, cut));
+    return folder.empty() ? native : folder + native.substr(cut);
 }
 
 std::string_view file_part(std::string_view path) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The path to open for a path as the user wrote it: "\" is a separator too.
+// The path to open for a path as the user wrote it: "\" is a separator too,
+// and a folder that exists only under other letter case is found.
 std::string native_path(const std::string& path);
 
 // The part of a path after its last separator.

@@ -94,4 +94,46 @@ TEST_F(run_in_folder, stale_error_listing_is_removed) {
     EXPECT_TRUE(fs::exists(root / "src" / "prog"));
 }
 
+// The source is found although its folder is written in other letter case;
+// the outputs go next to it, into the folder as it is on disk.
+TEST_F(run_in_folder, outputs_go_to_the_folder_found_ignoring_case) {
+    std::ofstream(root / "src" / "prog.s") << " RTS\n";
+    run_result r = run({"-Q", (root / "SRC" / "prog.s").string()});
+    EXPECT_EQ(0, r.exit_code) << r.out;
+    EXPECT_TRUE(fs::exists(root / "src" / "prog"));
+    EXPECT_TRUE(fs::exists(root / "src" / "_FileInformation.txt"));
+
+    std::ofstream(root / "src" / "prog.s") << " LDA NOWHERE\n";
+    r = run({"-Q", (root / "SRC" / "prog.s").string()});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_TRUE(fs::exists(root / "src" / "error_output.txt"));
+}
+
+std::string content_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A master file without extension, or an include named like the object file,
+// would be replaced by the object code: the run fails and the source stays.
+TEST_F(run_in_folder, object_file_never_replaces_a_source_file) {
+    const std::string master = " LDA #1\n RTS\n";
+    std::ofstream(root / "src" / "prog") << master;
+    run_result r = run({"-Q", (root / "src" / "prog").string()});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_NE(std::string::npos, r.out.find("    Error : Can't create Object file '" + (root / "src" / "prog").string() +
+                                            "' over a source file.\n"))
+        << r.out;
+    EXPECT_EQ(master, content_of(root / "src" / "prog"));
+
+    const std::string include = "K = 1\n";
+    std::ofstream(root / "src" / "game") << include;
+    std::ofstream(root / "src" / "game.s") << " PUT game\n LDA #K\n";
+    r = run({"-Q", (root / "src" / "game.s").string()});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ(include, content_of(root / "src" / "game"));
+}
+
 }  // namespace

@@ -68,6 +68,15 @@ TEST_F(binary_file, given_output_name_with_backslash_folder) {
     EXPECT_EQ(0u, read_file(folder / "_FileInformation.txt").find("PROG=Type(00)"));
 }
 
+// A folder named in other letter case than on disk is the folder on disk.
+TEST_F(binary_file, given_output_name_in_folder_of_other_case) {
+    fs::create_directory(folder / "obj");
+    omf_segment& segment = add_segment({0x03});
+    segment.output_name = "OBJ\\Game";
+    EXPECT_EQ(0, write_binary_file(output_folder(), segment, project));
+    EXPECT_EQ(std::string("\x03"), read_file(folder / "obj" / "Game"));
+}
+
 TEST_F(binary_file, file_that_cannot_be_created_fails_without_file_information) {
     fs::create_directory(folder / "game");
     omf_segment& segment = add_segment({0xEA});

@@ -210,7 +210,8 @@ TEST_F(listing, file_that_cannot_be_created) {
     fs::create_directory(folder / "prog_Output.txt");
     std::string name = output_folder() + "prog_Output.txt";
     EXPECT_EQ(1, write_listing(name, segment));
-    EXPECT_EQ("     => Creating Output file '" + name + "'\n", out.str());
+    EXPECT_EQ("     => Creating Output file '" + name + "'\n    Error : Can't create Output file '" + name + "'.\n",
+              out.str());
 }
 
 TEST_F(listing, short_write_is_reported) {

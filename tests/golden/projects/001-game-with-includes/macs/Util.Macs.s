@@ -1,0 +1,6 @@
+* util macros
+WAIT     MAC
+         LDX   #]1
+]L       DEX
+         BNE   ]L
+         <<<

@@ -1,0 +1,4 @@
+MOVE     MAC
+         LDA   ]1
+         STA   ]2
+         <<<

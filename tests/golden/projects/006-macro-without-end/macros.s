@@ -1,0 +1,6 @@
+CLEAR    MAC
+         STZ   $00
+         <<<
+SET      MAC
+         LDA   #1
+         STA   $00
