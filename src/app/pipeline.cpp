@@ -27,11 +27,6 @@ void stage(const char* text) {
     if (get_verbosity() != -1) console() << text;
 }
 
-source_line* first_line_of(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    return master ? master->first_line : nullptr;
-}
-
 // The size, address, encoding and compaction stages, repeated until
 // compaction changes nothing. A branch that misses its target is only an
 // error when it still misses once the lines stop moving.

@@ -25,8 +25,7 @@ std::string output_name_from(const std::string& operand) {
 
 void build_code_lines(omf_segment& segment, int& bad_jump) {
     bool named = false;
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {
             encode_instruction(*line, segment, bad_jump);

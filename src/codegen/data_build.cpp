@@ -7,6 +7,7 @@
 #include "expr/element.h"
 #include "expr/expression.h"
 #include "store/message.h"
+#include "store/store.h"
 #include "symbols/local_labels.h"
 
 using namespace layout;

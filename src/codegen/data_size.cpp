@@ -5,6 +5,7 @@
 #include "expr/element.h"
 #include "expr/expression.h"
 #include "store/message.h"
+#include "store/store.h"
 
 using namespace layout;
 

@@ -30,11 +30,6 @@ bool can_compact(const source_line& line) {
            line.operand_bytes[1] == 0 && line.operand_bytes[2] == 0;
 }
 
-source_line* first_line_of(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    return master ? master->first_line : nullptr;
-}
-
 }  // namespace
 
 int compact_direct_page(omf_segment& segment) {

@@ -38,8 +38,7 @@ void decode_instruction(source_line& line, omf_segment& segment) {
 }
 
 void compute_code_sizes(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) line->size = 0;
         else if (line->type == line_type::code) decode_instruction(*line, segment);
         else if (line->type != line_type::data) line->size = 0;

@@ -3,6 +3,7 @@
 #include "codegen/data_directives.h"
 #include "expr/expression.h"
 #include "store/message.h"
+#include "store/store.h"
 
 using namespace layout;
 

@@ -6,11 +6,6 @@
 
 namespace layout {
 
-source_line* first_line_of(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    return master ? master->first_line : nullptr;
-}
-
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
 bool is_directive(const source_line& line, const char* name) {

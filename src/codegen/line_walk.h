@@ -5,8 +5,6 @@
 
 namespace layout {
 
-// The first line of the segment's chain, or none.
-source_line* first_line_of(omf_segment& segment);
 // The name of the line's file, for messages.
 const char* file_name_of(const source_line& line);
 // A Directive line with this opcode, compared without regard to case. The

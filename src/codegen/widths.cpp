@@ -51,8 +51,7 @@ void apply_rep_sep(source_line& line, omf_segment& segment, char& m, char& x) {
 void process_widths(omf_segment& segment) {
     char m = '1';
     char x = '1';
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
         // A macro body written in the source only counts where it is expanded.
         bool definition = line->in_macro_definition == 1;

@@ -26,7 +26,7 @@ bool takes_part(const source_line& line) { return line.active && !line.in_macro_
 
 void assign_depths(omf_segment& segment) {
     int depth = 0;
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_part(*line)) {
             line->cond_depth = unvisited_depth;
         } else if (is_conditional(*line, "DO") || is_conditional(*line, "IF")) {
@@ -80,7 +80,7 @@ void apply_condition(source_line& start, bool condition) {
 // A DO or IF inside a branch taken is met again by this walk and decides
 // its own lines; one inside a branch not taken is off and skipped.
 void evaluate_blocks(omf_segment& segment) {
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_part(*line) || line->cond_depth == unvisited_depth) continue;
         if (!is_conditional(*line, "DO") && !is_conditional(*line, "IF")) continue;
         apply_condition(*line, evaluate_condition(*line, segment));

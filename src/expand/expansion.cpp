@@ -8,13 +8,8 @@
 
 int64_t count_segment_lines(omf_segment& segment) {
     int64_t count = 0;
-    for (source_line* line = first_segment_line(segment); line; line = line->next) ++count;
+    for (source_line* line = first_line_of(segment); line; line = line->next) ++count;
     return count;
-}
-
-source_line* first_segment_line(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    return master ? master->first_line : nullptr;
 }
 
 source_line* last_of_chain(source_line* first) {

@@ -22,7 +22,6 @@ struct line_budget {
 };
 
 int64_t count_segment_lines(omf_segment& segment);
-source_line* first_segment_line(omf_segment& segment);
 source_line* last_of_chain(source_line* first);
 // Links first..last in after `at`.
 void splice_after(source_line& at, source_line* first, source_line* last);

@@ -289,7 +289,7 @@ source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment
 // and not walked again.
 void expand_lups(omf_segment& segment, int64_t line_limit) {
     line_budget budget{count_segment_lines(segment), line_limit};
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
         if (line->type == line_type::variable) {
             assign_variable(*line, segment, false);
@@ -308,7 +308,7 @@ void expand_lups(omf_segment& segment, int64_t line_limit) {
 // The blocks themselves leave assembly once conditional assembly is done;
 // their copies stay.
 void switch_off_lup_blocks(omf_segment& segment) {
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!starts_block(*line)) continue;
         source_line& end = find_lup_end(*line);
         for (source_line* inside = line; inside != &end; inside = inside->next) inside->active = 0;

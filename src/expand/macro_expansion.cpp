@@ -192,7 +192,7 @@ source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_proj
 // expansion; the walk resumes after the expansion, already complete.
 int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit) {
     expansion_context context{segment, project, {count_segment_lines(segment), line_limit}};
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::macro || !line->macro) continue;
         std::optional<line_chain> chain = expand_call(*line, context, 1);
         if (!chain) return 1;

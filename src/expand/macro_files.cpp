@@ -130,7 +130,7 @@ bool is_macro_file(const std::string& file_name, const std::string& source_folde
 
 void load_used_macro_files(const std::string& macro_folder, omf_segment& segment) {
     const std::string& source_folder = get_parameter().source_folder;
-    for (source_line* line = first_segment_line(segment); line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (line->type != line_type::unknown || !opcode_equals(*line, "USE") || line->operand.empty()) continue;
         if (!is_macro_file(line->operand, source_folder, macro_folder)) continue;
         const std::string name = with_source_suffix(file_part(line->operand));

@@ -45,9 +45,8 @@ bool is_equivalence_opcode(const std::string& opcode) {
 }
 
 void find_names_above(const source_line* line, omf_segment& segment, std::vector<early_name>& names) {
-    source_file* master = get_source_files(segment);
     int64_t number = 0;
-    for (const source_line* l = master ? master->first_line : nullptr; l && l != line; l = l->next) {
+    for (const source_line* l = first_line_of(segment); l && l != line; l = l->next) {
         if (!l->active) continue;
         if (!l->label.empty())
             for (early_name& n : names)

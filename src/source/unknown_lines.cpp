@@ -5,9 +5,8 @@
 #include "store/store.h"
 
 int check_unknown_lines(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
     int count = 0;
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::unknown) continue;
         console() << str_printf("      => [Error] Unkown line : '%s  %s  %s' in file '%s' (line %d).\n",
                                 line->label.c_str(), line->opcode.c_str(), line->operand.c_str(),

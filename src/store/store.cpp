@@ -104,6 +104,11 @@ source_file* get_source_files(omf_segment& segment) {
     return segment.source_files.empty() ? nullptr : segment.source_files.front().get();
 }
 
+source_line* first_line_of(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    return master ? master->first_line : nullptr;
+}
+
 void free_source_files(omf_segment& segment) { segment.source_files.clear(); }
 
 int get_verbosity() { return state().verbosity; }

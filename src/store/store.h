@@ -73,6 +73,8 @@ std::unique_ptr<std::string> unregister_buffer(omf_segment& segment, const std::
 void set_source_files(omf_segment& segment, std::unique_ptr<source_file> file);
 void add_source_file(omf_segment& segment, std::unique_ptr<source_file> file);
 source_file* get_source_files(omf_segment& segment);
+// The first line of the segment's single chain of lines, or none.
+source_line* first_line_of(omf_segment& segment);
 void free_source_files(omf_segment& segment);
 
 // The project and the temporary segment of the run are held by the store, so

@@ -10,11 +10,6 @@
 
 namespace {
 
-source_line* first_line_of(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    return master ? master->first_line : nullptr;
-}
-
 bool has_code_or_data_label(const source_line& line) {
     return (line.type == line_type::code || line.type == line_type::data) && !line.label.empty();
 }

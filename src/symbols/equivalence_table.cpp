@@ -51,8 +51,7 @@ bool rewrite_pass(store_table<equivalence>& table) {
 }  // namespace
 
 void build_equivalence_table(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::equivalence || line->label.empty()) continue;
         auto entry = std::make_unique<equivalence>();
         entry->name = line->label;

@@ -4,8 +4,7 @@
 // tab_external is rebuilt from the active External lines, in chain order.
 void build_external_table(omf_segment& segment) {
     table_free(segment.tab_external);
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::external) continue;
         auto entry = std::make_unique<external>();
         entry->name = line->label;

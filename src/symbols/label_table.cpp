@@ -23,8 +23,7 @@ bool defines_label(const source_line& line) {
 }  // namespace
 
 void build_label_table(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!defines_label(*line)) continue;
         auto entry = std::make_unique<label>();
         entry->name = line->label;

@@ -44,10 +44,9 @@ int classify_definition(const std::string& label, bool assigns, const std::strin
 // Lines of a macro definition written in the source define nothing here:
 // their labels belong to the macro's body, renamed with the macro.
 int rename_variable_source(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
     operand_renames renames;
     size_t rank = 0;
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_macro_definition) continue;
         std::string new_label;
         if (line->type != line_type::comment && !line->label.empty()) {

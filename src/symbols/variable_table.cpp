@@ -27,8 +27,7 @@ void build_variable_table(omf_segment& segment) {
         variable* entry = table_get(segment.tab_variable, i);
         known[entry->name] = entry;  // the first entry of a name wins, as table_find would answer
     }
-    source_file* master = get_source_files(segment);
-    for (source_line* line = master ? master->first_line : nullptr; line; line = line->next) {
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!assigns_variable(*line)) continue;
         variable*& entry = known[line->label];
         if (!entry) {
