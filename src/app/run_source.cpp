@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/pipeline.h"
+#include "app/run_link.h"
 #include "link/link_file.h"
 #include "link/linker.h"
 #include "link/omf_writer.h"
@@ -77,10 +78,7 @@ int run_master_source(const std::string& source_path, const std::string& macro_f
     std::unique_ptr<source_file> master = load_source_file(source_path, display_name, 0);
     if (!master) raise_error(str_printf("Impossible to load Master Source file '%s'", source_path.c_str()));
 
-    if (is_link_file(*master)) {
-        // Link projects arrive with the link-file reader.
-        raise_error(str_printf("Link file '%s' can't be processed by this version", source_path.c_str()));
-    }
+    if (is_link_file(*master)) return run_link_project(std::move(master), source_path, macro_folder, error_listing);
 
     master.reset();
     release_temporary_segment();
