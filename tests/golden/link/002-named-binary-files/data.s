@@ -1,0 +1,3 @@
+* at the ORG of its own file
+ HEX 0102
+ DA *

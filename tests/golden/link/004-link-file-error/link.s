@@ -1,0 +1,3 @@
+ DSK PROG
+ ASM a.s
+ KND $0003

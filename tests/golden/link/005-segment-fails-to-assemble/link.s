@@ -1,0 +1,3 @@
+ TYP $06
+ ASM good.s
+ ASM bad.s
