@@ -1,0 +1,3 @@
+ TYP $06
+ ASM one.s
+ ASM two.s

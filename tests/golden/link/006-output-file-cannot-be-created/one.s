@@ -1,0 +1,3 @@
+* written
+ ORG $300
+ RTS

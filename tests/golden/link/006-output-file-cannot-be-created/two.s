@@ -1,0 +1,4 @@
+* its folder does not exist: the run fails
+ DSK nowhere\two.bin
+ ORG $400
+ RTS

@@ -1,0 +1,3 @@
+ TYP $06
+ ASM main.s
+ ASM lib.s
