@@ -1,0 +1,2 @@
+* listed in error_output.txt: assembled last
+ RTI
