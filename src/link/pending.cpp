@@ -11,10 +11,4 @@
 bool is_link_file(const source_file&) { return false; }
 std::unique_ptr<omf_project> parse_link_file(const source_file&) { return nullptr; }
 
-int write_omf_file(const std::string&, omf_project&) {
-    console() << "    Error : Relocatable OMF output is not available in this version.\n";
-    return 1;
-}
-
-int build_express_load(omf_project&) { return 1; }
 int patch_rom_files(const std::string&, omf_project&) { return 1; }
