@@ -53,6 +53,8 @@ int build_express_load(omf_project& project) {
         made->segment_number = 1;
         made->kind = omf::express_kind;
         made->bank_size = 0;
+        // The file keeps the name of the first segment it was to start with.
+        if (!project.segments.empty()) made->output_name = project.segments.front()->output_name;
         omf_segment& segment = *made;
         project.segments.insert(project.segments.begin(), std::move(made));
         ++project.segment_count;
