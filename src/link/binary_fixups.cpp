@@ -20,9 +20,8 @@ void report_branch(const char* direction, const relocate_address& record) {
         direction, opcode.c_str(), operand.c_str(), line ? line->line_number : 0, file.c_str());
 }
 
-// The displacement from the byte after the operand to the low 16 bits of
-// the target, in two's complement of the operand's width; false after a
-// message when it does not fit.
+}  // namespace
+
 bool branch_displacement(const relocate_address& record, uint32_t target, uint32_t& value) {
     int64_t from = static_cast<int64_t>(record.offset) + record.byte_count;
     int64_t to = target & 0xFFFF;
@@ -38,8 +37,6 @@ bool branch_displacement(const relocate_address& record, uint32_t target, uint32
     value = static_cast<uint32_t>(to - from);
     return true;
 }
-
-}  // namespace
 
 void apply_binary_fixups(omf_segment& segment) {
     uint32_t base = (segment.has_fixed_org ? segment.fixed_org : segment.org) & 0xFFFF;

@@ -40,6 +40,22 @@ int resolve_external(external& reference, omf_project& project) {
     return 1;
 }
 
+// A relocatable segment cannot say where another segment will be loaded
+// relative to itself, so a relative branch can only reach an external label
+// of its own segment; 1 after a message otherwise.
+int check_relative_branches(const omf_segment& segment) {
+    for (const auto& record : segment.relocations) {
+        const external* reference = record->external_ref;
+        if (!record->pc_relative || !reference || reference->resolved_segment == &segment) continue;
+        const source_line* line = record->line;
+        console() << str_printf(
+            "     => Error : A relative branch can't reach External Label '%s' of another Segment (File '%s', Line %d).\n",
+            reference->name.c_str(), path_of(line).c_str(), line_number_of(line));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 uint32_t external_target(const relocate_address& record) {
@@ -62,6 +78,7 @@ int link_segment(omf_segment& segment, omf_project& project) {
             if (resolve_external(*reference, project) != 0) return 1;
         }
     }
+    if (!project.binary_output && check_relative_branches(segment) != 0) return 1;
     try {
         segment.body_capacity = project.binary_output ? segment.object_length : omf_body_capacity(segment);
         segment.body.assign(static_cast<size_t>(segment.body_capacity), 0);

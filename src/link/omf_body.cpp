@@ -77,6 +77,19 @@ struct body_writer {
         if (segment.reloc_offset == 0) segment.reloc_offset = static_cast<int64_t>(bytes.size());
     }
 
+    // A relative branch to a label of the segment itself gets its
+    // displacement now: the distance does not change when the segment moves.
+    void write_own_branches() {
+        for (auto& entry : segment.relocations) {
+            relocate_address& record = *entry;
+            if (!record.pc_relative || !record.external_ref || record.external_ref->resolved_segment != &segment)
+                continue;
+            record.done = 1;
+            uint32_t value = 0;
+            if (branch_displacement(record, external_target(record), value)) patch(record, value);
+        }
+    }
+
     void write_super(int type);
     void write_compact(bool external_records);
 };
@@ -162,11 +175,12 @@ int64_t build_omf_body(omf_segment& segment) {
     segment.reloc_offset = 0;
     segment.reloc_length = 0;
 
+    for (auto& record : segment.relocations) record->done = 0;
+    out.write_own_branches();
     std::array<int, super_type_count> counts{};
     for (auto& record : segment.relocations) {
-        record->done = 0;
         int type = class_of(*record);
-        if (type >= 0) ++counts[static_cast<size_t>(type)];
+        if (type >= 0 && !record->done) ++counts[static_cast<size_t>(type)];
     }
     auto super_pass = [&](int type) {
         if (counts[static_cast<size_t>(type)] > 0) out.write_super(type);

@@ -202,3 +202,40 @@ TEST(binary_fixups, fixed_org_and_internal_records) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a relocatable segment a relative branch to an external of the segment
+// itself is resolved to its displacement; one into another segment is
+// refused, since the distance is not known before loading.
+TEST(link_segment, relative_branches_to_externals_in_omf_projects) {
+    {
+        link_project p;
+        omf_segment& segment = p.add_segment(1, 0x10);
+        source_line& line = p.add_line(segment, 3, 0x0004);
+        relocate_address& record = p.add_record(segment, 1, 0, 0x0005, 0, p.add_external(segment, "ahead"));
+        record.pc_relative = 1;
+        record.line = &line;
+        p.add_label(segment, "ahead", 0x000A);
+        ASSERT_EQ(0, link_segment(segment, p.project)) << p.out.str();
+        EXPECT_EQ(0x04, segment.object_code[5]);
+        EXPECT_EQ(5 + 0x10 + 1, segment.body_length);  // no relocation record
+        EXPECT_EQ(0x04, segment.body[5 + 5]);
+    }
+    {
+        link_project p;
+        omf_segment& segment = p.add_segment(1, 0x10, "SEG", "one.s");
+        omf_segment& other = p.add_segment(2, 0x10);
+        source_line& line = p.add_line(segment, 3, 0x0004);
+        relocate_address& record = p.add_record(segment, 1, 0, 0x0005, 0, p.add_external(segment, "away"));
+        record.pc_relative = 1;
+        record.line = &line;
+        p.add_label(other, "away", 0x0000);
+        EXPECT_EQ(1, link_segment(segment, p.project));
+        EXPECT_EQ("     => Error : A relative branch can't reach External Label 'away' of another Segment "
+                  "(File 'src/one.s', Line 3).\n",
+                  p.out.str());
+    }
+}
+
+}  // namespace
