@@ -2,11 +2,14 @@
 // built in memory and written in one go.
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <ostream>
 
 #include "link/omf_writer.h"
 #include "output/binary_file.h"
 #include "output/output_file.h"
+#include "source/file_lookup.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -34,6 +37,21 @@ bool build_omf_image(omf_project& project) {
     return true;
 }
 
+// True when `path` is a file the project was assembled from (DSK prog.s in
+// prog.s, say), which the OMF file must not replace.
+bool is_project_source(const std::string& path, const omf_project& project) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string target = native_path(path);
+    if (!fs::is_regular_file(target, error)) return false;
+    for (const auto& segment : project.segments)
+        for (const auto& file : segment->source_files) {
+            std::string source = file->path.empty() ? std::string() : find_file(file->path);
+            if (!source.empty() && fs::equivalent(target, source, error)) return true;
+        }
+    return false;
+}
+
 std::string omf_file_name(const omf_project& project) {
     if (!project.file_names.empty()) return project.file_names.front();
     return project.segments.empty() ? std::string() : project.segments.front()->output_name;
@@ -51,6 +69,10 @@ int write_omf_file(const std::string& output_folder, omf_project& project) {
     std::string file_name = omf_file_name(project);
     std::string path = output_folder + file_name;
     console() << str_printf("        => Creating OMF file '%s'\n", path.c_str());
+    if (is_project_source(path, project)) {
+        console() << str_printf("    Error : Can't create OMF file '%s' over a source file.\n", path.c_str());
+        return 1;
+    }
     int64_t written = -1;
     if (!file_name.empty())
         written = write_whole_file(

@@ -66,6 +66,16 @@ TEST(omf_writer, file_name_and_failures) {
                       p.folder.path() + "'.\n",
                   p.out.str());
     }
+    {
+        written_project p;
+        std::string source = p.folder.write("prog.s", "         REL\n");
+        p.main.source_files.front()->path = source;
+        p.main.output_name = "prog.s";
+        EXPECT_EQ(1, write_omf_file(p.folder.path(), p.project));
+        EXPECT_NE(std::string::npos, p.out.str().find("    Error : Can't create OMF file '" + p.folder.path() +
+                                                      "prog.s' over a source file.\n"));
+        EXPECT_EQ("         REL\n", read_file(source));
+    }
     if (std::filesystem::exists("/dev/full")) {
         written_project p;
         std::filesystem::create_symlink("/dev/full", p.folder.path() + "full");
