@@ -54,7 +54,7 @@ TEST(link_segment, resolved_external_is_not_searched_again) {
     omf_segment& first = p.add_segment(1, 4);
     omf_segment& second = p.add_segment(2, 4);
     external* reference = p.resolved(first, second, "done", 0);
-    table_free(second.tab_label);
+    reference->resolved_label->global = 0;  // a new search would fail
     p.add_record(first, 2, 0, 0, 0, reference);
     p.add_record(first, 2, 0, 2, 0, reference);
     EXPECT_EQ(0, link_segment(first, p.project)) << p.out.str();
