@@ -2,14 +2,11 @@
 // built in memory and written in one go.
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <ostream>
 
 #include "link/omf_writer.h"
 #include "output/binary_file.h"
 #include "output/output_file.h"
-#include "source/file_lookup.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -37,24 +34,14 @@ bool build_omf_image(omf_project& project) {
     return true;
 }
 
-// True when `path` is a file the project was assembled from (DSK prog.s in
-// prog.s, say), which the OMF file must not replace.
-bool is_project_source(const std::string& path, const omf_project& project) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const std::string target = native_path(path);
-    if (!fs::is_regular_file(target, error)) return false;
-    for (const auto& segment : project.segments)
-        for (const auto& file : segment->source_files) {
-            std::string source = file->path.empty() ? std::string() : find_file(file->path);
-            if (!source.empty() && fs::equivalent(target, source, error)) return true;
-        }
-    return false;
-}
-
-std::string omf_file_name(const omf_project& project) {
+// The DSK name of a link project; for a single source its output name,
+// made from the source file's name when the source gives none.
+std::string omf_file_name(omf_project& project) {
     if (!project.file_names.empty()) return project.file_names.front();
-    return project.segments.empty() ? std::string() : project.segments.front()->output_name;
+    if (project.segments.empty()) return {};
+    omf_segment& first = *project.segments.front();
+    if (first.output_name.empty() && project.segment_count == 1) first.output_name = default_output_name(first);
+    return first.output_name;
 }
 
 }  // namespace
