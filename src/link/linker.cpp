@@ -2,8 +2,11 @@
 // global labels of all segments of the project, then the body is made.
 #include "link/linker.h"
 
+#include <algorithm>
+#include <exception>
 #include <ostream>
 
+#include "link/omf_build.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -37,9 +40,36 @@ int resolve_external(external& reference, omf_project& project) {
     return 1;
 }
 
+// A relocatable segment cannot say where another segment will be loaded
+// relative to itself, so a relative branch can only reach an external label
+// of its own segment; 1 after a message otherwise.
+int check_relative_branches(const omf_segment& segment) {
+    for (const auto& record : segment.relocations) {
+        const external* reference = record->external_ref;
+        if (!record->pc_relative || !reference || reference->resolved_segment == &segment) continue;
+        const source_line* line = record->line;
+        console() << str_printf(
+            "     => Error : A relative branch can't reach External Label '%s' of another Segment (File '%s', Line %d).\n",
+            reference->name.c_str(), path_of(line).c_str(), line_number_of(line));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-// The body is the object code itself until OMF bodies are built.
+uint32_t external_target(const relocate_address& record) {
+    const external* reference = record.external_ref;
+    uint32_t address = 0;
+    if (reference && reference->resolved_label && reference->resolved_label->line) {
+        const source_line& line = *reference->resolved_label->line;
+        address = static_cast<uint32_t>(line.address & 0xFFFF) | static_cast<uint32_t>(line.bank & 0xFF) << 16;
+    }
+    return address + record.value;
+}
+
+// A binary project's body is its patched object code; any other project's
+// is the OMF body, followed by the OMF header built from it.
 int link_segment(omf_segment& segment, omf_project& project) {
     if (table_count(segment.tab_external) > 0) {
         for (const auto& record : segment.relocations) {
@@ -48,8 +78,23 @@ int link_segment(omf_segment& segment, omf_project& project) {
             if (resolve_external(*reference, project) != 0) return 1;
         }
     }
-    segment.body = segment.object_code;
-    segment.body_length = segment.object_length;
-    segment.body_capacity = segment.object_length;
+    if (!project.binary_output && check_relative_branches(segment) != 0) return 1;
+    try {
+        segment.body_capacity = project.binary_output ? segment.object_length : omf_body_capacity(segment);
+        segment.body.assign(static_cast<size_t>(segment.body_capacity), 0);
+    } catch (const std::exception&) {
+        console() << "     => Error : Can't allocate memory to build Body File buffer.\n";
+        return 1;
+    }
+    if (project.binary_output) {
+        apply_binary_fixups(segment);
+        size_t length = std::min(static_cast<size_t>(segment.object_length), segment.object_code.size());
+        std::copy_n(segment.object_code.begin(), length, segment.body.begin());
+        segment.body_length = segment.object_length;
+        segment.header_length = 0;
+        return 0;
+    }
+    build_omf_body(segment);
+    build_omf_header(segment);
     return 0;
 }

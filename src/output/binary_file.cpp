@@ -4,13 +4,10 @@
 // A file that cannot be created or is written short is a failed output: the
 // writers say so and return 1, so that the run does not end as a success.
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "output/binary_file.h"
 #include "output/output_file.h"
-#include "source/file_lookup.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -22,41 +19,16 @@ std::string_view object_bytes(const omf_segment& segment) {
     return {reinterpret_cast<const char*>(segment.object_code.data()), static_cast<size_t>(length)};
 }
 
-// "prog.s" gives "prog", "a.b.s" gives "a.b", "prog" stays "prog".
-std::string default_output_name(omf_segment& segment) {
-    source_file* master = get_source_files(segment);
-    if (!master) return {};
-    size_t dot = master->name.rfind('.');
-    return dot == std::string::npos ? master->name : master->name.substr(0, dot);
-}
-
 void report_short_write(const std::string& path, int64_t written, int64_t length) {
     console() << str_printf("    Error : Can't write Object file '%s' data (%d bytes / %d bytes).\n", path.c_str(),
                             static_cast<int>(written), static_cast<int>(length));
-}
-
-// True when `path` names a file the project was assembled from: a master
-// file without extension ("prog" gives the object name "prog") or an
-// included file of that name would otherwise be replaced by object code.
-bool is_source_file(const std::string& path, const omf_project& project) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const std::string object = native_path(path);
-    if (!fs::exists(object, error)) return false;
-    for (const auto& segment : project.segments)
-        for (const auto& file : segment->source_files) {
-            if (file->path.empty()) continue;
-            std::string source = find_file(file->path);
-            if (!source.empty() && fs::equivalent(object, source, error)) return true;
-        }
-    return false;
 }
 
 // Creates the file with the given bytes; prints the creation line and the
 // creation error. Returns the bytes written, or -1.
 int64_t create_object_file(const std::string& path, std::string_view bytes, const omf_project& project) {
     console() << str_printf("     => Creating Object file '%s'\n", path.c_str());
-    if (is_source_file(path, project)) {
+    if (is_project_source(path, project)) {
         console() << str_printf("    Error : Can't create Object file '%s' over a source file.\n", path.c_str());
         return -1;
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "source/file_lookup.h"
+#include "store/store.h"
 
 // A folder part that does not exist as written is looked up ignoring letter
 // case, as source files are, so that an output named OUT\GAME lands in an
@@ -35,4 +36,25 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return static_cast<int64_t>(written);
+}
+
+std::string default_output_name(omf_segment& segment) {
+    source_file* master = get_source_files(segment);
+    if (!master) return {};
+    size_t dot = master->name.rfind('.');
+    return dot == std::string::npos ? master->name : master->name.substr(0, dot);
+}
+
+bool is_project_source(const std::string& path, const omf_project& project) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string target = native_path(path);
+    if (!fs::is_regular_file(target, error)) return false;
+    for (const auto& segment : project.segments)
+        for (const auto& file : segment->source_files) {
+            if (file->path.empty()) continue;
+            std::string source = find_file(file->path);
+            if (!source.empty() && fs::equivalent(target, source, error)) return true;
+        }
+    return false;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/records.h"
+
 // The path to open for a path as the user wrote it: "\" is a separator too,
 // and a folder that exists only under other letter case is found.
 std::string native_path(const std::string& path);
@@ -15,3 +17,11 @@ std::string_view file_part(std::string_view path);
 // Creates or replaces the file and writes `bytes` in one go. Returns the
 // number of bytes that reached the file, or -1 when it cannot be created.
 int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text);
+
+// The output name a segment gets when its source names none: the master
+// file's name less its extension ("prog.s" gives "prog", "a.b.s" "a.b").
+std::string default_output_name(omf_segment& segment);
+
+// True when `path` is a file the project was assembled from (a master file
+// without extension, or DSK prog.s in prog.s), which no output may replace.
+bool is_project_source(const std::string& path, const omf_project& project);

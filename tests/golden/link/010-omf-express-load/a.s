@@ -1,0 +1,2 @@
+ DSK A
+ RTL
