@@ -3,6 +3,7 @@
 // asked, the project written, and the listings made in verbose mode.
 #include "app/run_link.h"
 
+#include <algorithm>
 #include <ostream>
 #include <strings.h>
 
@@ -81,9 +82,18 @@ const std::string& name_or_output(const omf_segment& segment) {
     return segment.segment_name && !segment.segment_name->empty() ? *segment.segment_name : segment.output_name;
 }
 
+// A single segment whose source names no output file is listed under the
+// name of the project's output file, not as a bare "_Output.txt".
+std::string single_listing_name(const omf_project& project, const omf_segment& segment) {
+    if (!segment.output_name.empty() || project.file_names.empty()) return segment.output_name;
+    size_t file = segment.file_index > 0 ? static_cast<size_t>(segment.file_index - 1) : 0;
+    return project.file_names[std::min(file, project.file_names.size() - 1)];
+}
+
 std::string listing_name(const omf_project& project, const omf_segment& segment, const std::string& folder) {
     const char* output_name = segment.output_name.c_str();
-    if (project.segment_count == 1) return str_printf("%s%s_Output.txt", folder.c_str(), output_name);
+    if (project.segment_count == 1)
+        return str_printf("%s%s_Output.txt", folder.c_str(), single_listing_name(project, segment).c_str());
     if (!project.binary_output)
         return str_printf("%s%s_S%02X_%s_Output.txt", folder.c_str(), project.file_names.front().c_str(),
                           segment.segment_number, output_name);

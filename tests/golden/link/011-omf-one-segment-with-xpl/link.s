@@ -1,0 +1,4 @@
+* XPL with one segment: no ExpressLoad, the segment is #1
+ XPL
+ DSK PROG
+ ASM main.s

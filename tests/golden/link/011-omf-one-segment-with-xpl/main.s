@@ -1,0 +1,3 @@
+* names no output file: listed as PROG_Output.txt
+ LDA #$12
+ RTL
