@@ -1,5 +1,6 @@
 // Recognising a link file and reading it into a project: every directive in
 // file order, then the choice of the output mode and its checks.
+#include <new>
 #include <ostream>
 #include <strings.h>
 
@@ -93,16 +94,7 @@ bool choose_output_mode(omf_project& p) {
     return check_omf(p);
 }
 
-}  // namespace
-
-bool is_link_file(const source_file& file) {
-    if (!file.first_line) return false;
-    for (const source_line* line = file.first_line; line; line = line->next)
-        if (!is_skipped(*line) && !link_file::is_link_word(line->opcode)) return false;
-    return true;
-}
-
-std::unique_ptr<omf_project> parse_link_file(const source_file& file) {
+std::unique_ptr<omf_project> read_link_file(const source_file& file) {
     auto project = std::make_unique<omf_project>();
     project->file_type = 0xB3;
     link_file::parse_state state{*project};
@@ -132,4 +124,24 @@ std::unique_ptr<omf_project> parse_link_file(const source_file& file) {
         if (!segment->segment_name) segment->segment_name = std::make_unique<std::string>();
     }
     return project;
+}
+
+}  // namespace
+
+bool is_link_file(const source_file& file) {
+    if (!file.first_line) return false;
+    for (const source_line* line = file.first_line; line; line = line->next)
+        if (!is_skipped(*line) && !link_file::is_link_word(line->opcode)) return false;
+    return true;
+}
+
+// Memory running out while the project is built is reported like any other
+// refusal of the link file.
+std::unique_ptr<omf_project> parse_link_file(const source_file& file) {
+    try {
+        return read_link_file(file);
+    } catch (const std::bad_alloc&) {
+        console() << "     => Error, Impossible to allocate memory to process Link file.\n";
+        return nullptr;
+    }
 }
