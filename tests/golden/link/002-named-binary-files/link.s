@@ -1,9 +1,9 @@
  TYP $06
  DSK GAME
  ORG $2000
- ASM part1.s
+ ASM first.s
  SNA One
- ASM part2.s
+ ASM second.s
  SEG DATA.BIN
  ORG $C000
  ASM data.s

@@ -1,4 +1,0 @@
-* follows part1: assembled at $2100
-here NOP
- JMP here
- DA *
