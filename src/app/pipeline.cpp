@@ -171,7 +171,7 @@ int build_object_code(omf_segment& segment) {
         if (line->type == line_type::code) {
             append(line->opcode_byte);
             for (int64_t i = 0; i + 1 < line->size && i < 4; ++i) append(line->operand_bytes[i]);
-        } else if (line->type == line_type::data && strcasecmp(line->opcode.c_str(), "CHK") == 0) {
+        } else if (line->type == line_type::data && opcode_is(*line, "CHK")) {
             append(checksum);
         } else if (line->type == line_type::data) {
             for (int64_t i = 0; i < line->size; ++i)

@@ -6,6 +6,7 @@
 #include "codegen/encode.h"
 #include "expr/element.h"
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"

@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "source/source_file.h"
 #include "store/message.h"
 
 namespace layout {

@@ -4,6 +4,7 @@
 #include "codegen/data_directives.h"
 #include "expr/element.h"
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 

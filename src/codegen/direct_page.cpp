@@ -7,6 +7,7 @@
 
 #include "codegen/opcode_table.h"
 #include "codegen/widths.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -49,7 +50,7 @@ int check_direct_page(omf_segment& segment) {
         console() << str_printf("      => [Bad Address Mode] Operand address '%s' (=0x%X) is located outside of the "
                                 "Direct Page (line %d, file '%s')\n",
                                 line->operand.c_str(), static_cast<unsigned>(line->operand_value), line->line_number,
-                                line->file ? line->file->name.c_str() : "");
+                                file_name_of(*line));
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "codegen/addresses.h"
 #include "codegen/line_walk.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 

@@ -5,6 +5,7 @@
 #include "codegen/encode.h"
 #include "codegen/opcode_table.h"
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -38,15 +39,13 @@ std::string reduce_operand(std::string t) {
     return t;
 }
 
-const char* file_name(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
-
 expression_result evaluate_or_raise(const std::string& text, source_line& line, int64_t field_size,
                                     omf_segment& segment) {
     expression_result result = evaluate_expression(text, &line, field_size, segment);
     if (!result.message.empty())
         raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
                                text.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
-                               file_name(line), result.message.c_str()));
+                               file_name_of(line), result.message.c_str()));
     return result;
 }
 
@@ -67,7 +66,7 @@ int64_t branch_displacement(const source_line& line, const expression_result& ta
     if (bad_jump == 0) {
         get_parameter().deferred_error =
             str_printf("Bad Jump for instruction '%s  %s' (line %d, file '%s') : Too long", line.opcode.c_str(),
-                       line.operand.c_str(), line.line_number, file_name(line));
+                       line.operand.c_str(), line.line_number, file_name_of(line));
         bad_jump = 1;
     }
     return 0;

@@ -3,13 +3,14 @@
 #include <strings.h>
 
 #include "codegen/instruction.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
 namespace {
 
 [[noreturn]] void raise_undecodable(const source_line& line, const std::string& reason) {
-    const char* file = line.file ? line.file->name.c_str() : "";
+    const char* file = file_name_of(line);
     raise_error(str_printf("Impossible to decode address mode for instruction '%s  %s' (line %d, file '%s')%s%s",
                            line.opcode.c_str(), line.operand.c_str(), line.line_number, file,
                            reason.empty() ? "" : " : ", reason.c_str()));
@@ -18,7 +19,7 @@ namespace {
 }  // namespace
 
 void decode_instruction(source_line& line, omf_segment& segment) {
-    if (strcasecmp(line.opcode.c_str(), "ERR") == 0) {
+    if (opcode_is(line, "ERR")) {
         // Evaluated once the addresses are final; no bytes in the passes.
         line.size = 0;
         line.opcode_byte = 0;

@@ -2,6 +2,7 @@
 #include "codegen/addresses.h"
 #include "codegen/data_directives.h"
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 

@@ -2,11 +2,10 @@
 
 #include <strings.h>
 
+#include "source/source_file.h"
 #include "store/store.h"
 
 namespace layout {
-
-const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
 bool is_directive(const source_line& line, const char* name) {
     return line.type == line_type::directive && line.in_macro_definition == 0 &&

@@ -7,6 +7,7 @@
 #include "expand/expansion.h"
 #include "expand/lups.h"
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -16,10 +17,8 @@ namespace {
 // FIN among them never answers for a block they are not part of.
 constexpr int unvisited_depth = -1;
 
-const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
-
 bool is_conditional(const source_line& line, const char* opcode) {
-    return line.type == line_type::directive && opcode_equals(line, opcode);
+    return line.type == line_type::directive && opcode_is(line, opcode);
 }
 
 bool takes_part(const source_line& line) { return line.active && !line.in_macro_definition; }
@@ -51,7 +50,7 @@ void assign_depths(omf_segment& segment) {
 }
 
 bool evaluate_condition(source_line& line, omf_segment& segment) {
-    const bool is_do = opcode_equals(line, "DO");
+    const bool is_do = opcode_is(line, "DO");
     if (!is_do && strncasecmp(line.operand.c_str(), "MX", 2) != 0)
         return line.operand.size() >= 3 && line.operand[0] == line.operand[2];
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);

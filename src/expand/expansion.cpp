@@ -24,10 +24,6 @@ void splice_after(source_line& at, source_line* first, source_line* last) {
     at.next = first;
 }
 
-bool opcode_equals(const source_line& line, const char* opcode) {
-    return strcasecmp(line.opcode.c_str(), opcode) == 0;
-}
-
 void make_labels_unique(source_line* first, source_line* last) {
     if (!first) return;
     source_line* stop = last->next;

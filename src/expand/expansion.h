@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/source_file.h"
 #include "store/records.h"
 
 // Expansion stops with an error once a segment would hold more lines than
@@ -25,7 +26,6 @@ int64_t count_segment_lines(omf_segment& segment);
 source_line* last_of_chain(source_line* first);
 // Links first..last in after `at`.
 void splice_after(source_line& at, source_line* first, source_line* last);
-bool opcode_equals(const source_line& line, const char* opcode);
 // Gives every global label of the lines first..last (inclusive) a fresh
 // generated name and follows it in their operands; local (":") and variable
 // ("]") labels keep their names.

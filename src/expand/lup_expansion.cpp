@@ -32,8 +32,6 @@ struct line_chain {
     }
 };
 
-const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
-
 void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
     if (!budget) return;
     budget->lines += added;
@@ -148,14 +146,14 @@ source_line& find_lup_end(source_line& lup) {
     for (source_line* line = lup.next; line; line = line->next) {
         if (!line->active || line->type != line_type::directive) continue;
         if (line->opcode == "--^") return *line;
-        if (opcode_equals(*line, "LUP")) break;
+        if (opcode_is(*line, "LUP")) break;
     }
     raise_error(str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number,
                            file_name_of(lup)));
 }
 
 bool starts_block(const source_line& line) {
-    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_equals(line, "LUP");
+    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_is(line, "LUP");
 }
 
 bool is_copied(line_type type) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "expand/macros.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 

@@ -29,16 +29,11 @@ struct line_chain {
     source_line* last = nullptr;
 };
 
-const std::string& file_name_of(const source_line& line) {
-    static const std::string none;
-    return line.file ? line.file->name : none;
-}
-
 // The operand text that holds the parameters: all of it for a direct call;
 // for PMC and ">>>", what follows the first of " (,-./" (the macro's name
 // comes before it).
 std::string parameter_text(const source_line& call) {
-    if (!opcode_equals(call, "PMC") && call.opcode != ">>>") return call.operand;
+    if (!opcode_is(call, "PMC") && call.opcode != ">>>") return call.operand;
     const size_t cut = call.operand.find_first_of(" (,-./");
     return cut == std::string::npos ? std::string() : call.operand.substr(cut + 1);
 }
@@ -57,12 +52,12 @@ macro_parameters split_parameters(const source_line& call) {
             if (++count > max_parameters)
                 raise_error(str_printf("Macro '%s' called with more than %d parameters (line %d from file '%s')",
                                        call.macro->name.c_str(), max_parameters, call.line_number,
-                                       file_name_of(call).c_str()));
+                                       file_name_of(call)));
             if (length > max_parameter_length)
                 raise_error(str_printf(
                     "Parameter %d of Macro '%s' is longer than %d characters (line %d from file '%s')", count,
                     call.macro->name.c_str(), static_cast<int>(max_parameter_length), call.line_number,
-                    file_name_of(call).c_str()));
+                    file_name_of(call)));
             parameters[count] = text.substr(start, length);
             if (end == std::string::npos) break;
             start = end + 1;
@@ -84,7 +79,7 @@ void charge_lines(expansion_context& context, const source_line& call, int64_t a
     context.budget.lines += added;
     if (context.budget.lines <= context.budget.limit) return;
     raise_error(str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
-                           call.macro->name.c_str(), call.line_number, file_name_of(call).c_str(),
+                           call.macro->name.c_str(), call.line_number, file_name_of(call),
                            static_cast<long long>(context.budget.limit)));
 }
 
@@ -137,7 +132,7 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
         raise_error(str_printf("Macro '%s' nested more than %d levels deep: a Macro calling itself? (line %d "
                                "from file '%s')",
                                call.macro->name.c_str(), max_macro_nesting, call.line_number,
-                               file_name_of(call).c_str()));
+                               file_name_of(call)));
     line_chain chain;
     try {
         const macro_parameters parameters = split_parameters(call);
@@ -145,7 +140,7 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
     } catch (const std::bad_alloc&) {
         raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
                                "[Build Line]",
-                               call.macro->name.c_str(), call.line_number, file_name_of(call).c_str()));
+                               call.macro->name.c_str(), call.line_number, file_name_of(call)));
     }
     if (!chain.first) return chain;
     try {
@@ -153,7 +148,7 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
     } catch (const std::bad_alloc&) {
         raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
                                "[Update Label]",
-                               call.macro->name.c_str(), call.line_number, file_name_of(call).c_str()));
+                               call.macro->name.c_str(), call.line_number, file_name_of(call)));
     }
     const int64_t built = chain_length(chain.first);
     if (classify_lines(chain.first, call.macro, context.segment, context.project) != 0) return std::nullopt;

@@ -59,7 +59,7 @@ std::unique_ptr<source_file> load_examined_file(const std::string& path) {
 bool holds_mac_line(const source_file& file) {
     for (const source_line* line = file.first_line; line; line = line->next) {
         if (line->type == line_type::comment || line->type == line_type::empty) continue;
-        if (strcasecmp(line->opcode.c_str(), "MAC") == 0) return true;
+        if (opcode_is(*line, "MAC")) return true;
     }
     return false;
 }
@@ -131,7 +131,7 @@ bool is_macro_file(const std::string& file_name, const std::string& source_folde
 void load_used_macro_files(const std::string& macro_folder, omf_segment& segment) {
     const std::string& source_folder = get_parameter().source_folder;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (line->type != line_type::unknown || !opcode_equals(*line, "USE") || line->operand.empty()) continue;
+        if (line->type != line_type::unknown || !opcode_is(*line, "USE") || line->operand.empty()) continue;
         if (!is_macro_file(line->operand, source_folder, macro_folder)) continue;
         const std::string name = with_source_suffix(file_part(line->operand));
         console() << str_printf("        - %s\n", name.c_str());

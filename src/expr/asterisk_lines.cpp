@@ -39,7 +39,7 @@ source_line* insert_address_line(source_file& master, source_line* previous, sou
 }
 
 int replace_in_line(source_file& master, source_line* previous, source_line& line) {
-    const char* file_name = line.file ? line.file->name.c_str() : "";
+    const char* file_name = file_name_of(line);
     bool data = line.type == line_type::data;
     std::string message;
     int uses = uses_current_address(line.operand, &line, message, data);

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "expr/element_cutter.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -8,7 +9,7 @@ void report_missing_delimiter(std::string_view text, const source_line* line) {
     if (line)
         console() << str_printf("    Error : Wrong format for '%.*s' : Missing String delimiter (File '%s', Line %d).\n",
                                 static_cast<int>(text.size()), text.data(),
-                                line->file ? line->file->name.c_str() : "", line->line_number);
+                                file_name_of(*line), line->line_number);
     else
         console() << str_printf("    Error : Wrong format for '%.*s' : Missing String delimiter (Macro).\n",
                                 static_cast<int>(text.size()), text.data());

@@ -5,10 +5,9 @@
 #include <strings.h>
 
 #include "source/classify_steps.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
-
-bool opcode_is(const source_line& line, const char* opcode) { return strcasecmp(line.opcode.c_str(), opcode) == 0; }
 
 bool is_directive_line(const source_line& line, const char* opcode) {
     return line.type == line_type::directive && opcode_is(line, opcode);
@@ -80,7 +79,7 @@ classify_outcome classify_line(source_line& line, omf_segment& segment) {
 }
 
 void report_unknown_line(const source_line& line, const macro* expanded) {
-    const char* file_name = line.file ? line.file->name.c_str() : "";
+    const char* file_name = file_name_of(line);
     if (expanded)
         console() << str_printf(
             "      => [Error] Unknown Macro line '%s' from Macro file '%s' (line %d), inserted in source file '%s' "

@@ -1,13 +1,12 @@
 // The steps of line classification, one file each.
 #pragma once
 
+#include "source/source_file.h"
 #include "store/records.h"
 
 // What classifying one line came to.
 enum class classify_outcome { typed, unknown, failed };
 
-// Opcode tests shared by the steps (compared ignoring case).
-bool opcode_is(const source_line& line, const char* opcode);
 bool is_directive_line(const source_line& line, const char* opcode);
 
 // ENT and EXT lines without a label: the name lists of their operand.

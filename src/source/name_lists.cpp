@@ -20,7 +20,7 @@ std::vector<std::string> names_of(const source_line& line) {
             raise_error(str_printf("Name of more than %zu characters ('%.20s...') in the %s list of source file "
                                    "'%s' (line %d)",
                                    max_name_length, name.c_str(), line.opcode.c_str(),
-                                   line.file ? line.file->name.c_str() : "", line.line_number));
+                                   file_name_of(line), line.line_number));
     return names;
 }
 

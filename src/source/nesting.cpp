@@ -2,12 +2,11 @@
 
 #include "expr/expression.h"
 #include "source/classify_steps.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
 namespace {
-
-const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
 void report_unmatched(const char* directive, const source_line& line) {
     console() << str_printf(

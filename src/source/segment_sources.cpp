@@ -29,7 +29,7 @@ std::string include_path_of(const std::string& name) {
 std::unique_ptr<source_file> load_include(const source_line& line, int number) {
     std::string name = line.operand;
     std::string path = include_path_of(name);
-    if (strcasecmp(line.opcode.c_str(), "PUTBIN") == 0) {
+    if (opcode_is(line, "PUTBIN")) {
         console() << str_printf("        - %s\n", name.c_str());
         std::unique_ptr<source_file> file = load_binary_file(path, name, number);
         if (!file) raise_error(str_printf("Impossible to open Binary file '%s'", path.c_str()));
@@ -67,7 +67,7 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
     for (source_line* line = master->first_line; line;) {
         source_line* following = line->next;
         if (is_include_line(*line) &&
-            !(strcasecmp(line->opcode.c_str(), "USE") == 0 &&
+            !(opcode_is(*line, "USE") &&
               is_macro_file(line->operand, get_parameter().source_folder, macro_folder))) {
             std::unique_ptr<source_file> file = load_include(*line, ++number);
             source_file* included = file.get();

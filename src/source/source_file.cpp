@@ -82,7 +82,7 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
                                    name.c_str(), max_line_length));
         source_line* line = build_source_line(*file, position, raw);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
-        if (stop_at_end && strcasecmp(line->opcode.c_str(), "END") == 0) {
+        if (stop_at_end && opcode_is(*line, "END")) {
             file->line_count = position + 1;
             file->owned_lines.pop_back();
             break;

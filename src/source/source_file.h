@@ -54,6 +54,11 @@ std::unique_ptr<source_file> load_binary_file(const std::string& path, const std
 // one chain and numbers the lines; raises on failure.
 void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment);
 
+// The name of the line's file for messages ("" for a line without file).
+const char* file_name_of(const source_line& line);
+// Whether the line's opcode is `opcode`, compared without regard to case.
+bool opcode_is(const source_line& line, const char* opcode);
+
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);
 // The line at 0-based `position` of `file`, split into its fields; none when

@@ -1,6 +1,8 @@
 #include <new>
 
 #include "source/source_file.h"
+
+#include <strings.h>
 #include "store/store.h"
 
 source_line* make_source_line(source_file& owner) {
@@ -97,3 +99,7 @@ std::string new_anonid() { return "anonid_" + std::to_string(anonid_counter()++)
 void reserve_anonid(int64_t number) {
     if (anonid_counter() < number) anonid_counter() = number;
 }
+
+const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
+
+bool opcode_is(const source_line& line, const char* opcode) { return strcasecmp(line.opcode.c_str(), opcode) == 0; }

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "source/classify.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -10,7 +11,7 @@ int check_unknown_lines(omf_segment& segment) {
         if (!line->active || line->type != line_type::unknown) continue;
         console() << str_printf("      => [Error] Unkown line : '%s  %s  %s' in file '%s' (line %d).\n",
                                 line->label.c_str(), line->opcode.c_str(), line->operand.c_str(),
-                                line->file ? line->file->name.c_str() : "", line->line_number);
+                                file_name_of(*line), line->line_number);
         ++count;
     }
     return count;

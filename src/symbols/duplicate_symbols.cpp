@@ -2,6 +2,7 @@
 // equivalence, or both ways.
 #include <ostream>
 
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -17,7 +18,7 @@ struct place {
 
 place place_of(const source_line* line) {
     if (!line) return {"(macro file)", 0};
-    return {line->file ? line->file->name.c_str() : "", line->line_number};
+    return {file_name_of(*line), line->line_number};
 }
 
 template <class Entry>

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "expr/element.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -18,7 +19,7 @@ bool takes_substitution(const source_line& line) {
     if (!line.active || line.operand.empty()) return false;
     if (line.type == line_type::comment || line.type == line_type::empty || line.type == line_type::global)
         return false;
-    return !(line.type == line_type::data && strcasecmp(line.opcode.c_str(), "HEX") == 0);
+    return !(line.type == line_type::data && opcode_is(line, "HEX"));
 }
 
 // ]NAME stays as written when it is a variable or a variable label, even
@@ -72,7 +73,7 @@ int substitute_line_equivalences(source_line& line, omf_segment& segment, const 
             raise_error(str_printf("Operand '%s' is longer than %zu characters once its equivalences are replaced "
                                    "(line %d, file '%s')",
                                    line.operand.c_str(), max_substituted_length, line.line_number,
-                                   line.file ? line.file->name.c_str() : ""));
+                                   file_name_of(line)));
     }
     if (text == line.operand) return 0;
     line.operand = std::move(text);

@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include "source/source_file.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
 
@@ -14,7 +15,7 @@ bool defines_label(const source_line& line) {
     if (line.hide_label == 1) return false;
     if (line.type == line_type::directive) {
         if (line.in_macro_definition == 1) return false;
-        if (strcasecmp(line.opcode.c_str(), "LUP") == 0 || strcasecmp(line.opcode.c_str(), "--^") == 0)
+        if (opcode_is(line, "LUP") || opcode_is(line, "--^"))
             return false;
     }
     return true;

@@ -83,7 +83,7 @@ long find_first_global(const std::vector<source_line*>& lines) {
             continue;
         if (is_local(line.label)) {
             console() << str_printf("      => [Error] Wrong Local Label : '%s' in file '%s' (line %d).\n",
-                                    line.label.c_str(), line.file ? line.file->name.c_str() : "", line.line_number);
+                                    line.label.c_str(), file_name_of(line), line.line_number);
             return -1;
         }
         return static_cast<long>(i);

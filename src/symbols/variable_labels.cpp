@@ -56,7 +56,7 @@ int rename_variable_source(omf_segment& segment) {
             if (defines < 0) {
                 console() << str_printf(
                     "    Error : Impossible to analyze Operand '%s' in source file '%s' (line %d) : %s.\n",
-                    line->operand.c_str(), line->file ? line->file->name.c_str() : "", line->line_number,
+                    line->operand.c_str(), file_name_of(*line), line->line_number,
                     message.c_str());
                 return 1;
             }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "expr/expression.h"
+#include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
@@ -47,6 +48,6 @@ void evaluate_variable_line(source_line& line, omf_segment& segment) {
     if (!result.message.empty())
         raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d, file '%s') : %s",
                                entry->name.c_str(), line.operand.c_str(), line.line_number,
-                               line.file ? line.file->name.c_str() : "", result.message.c_str()));
+                               file_name_of(line), result.message.c_str()));
     entry->value = result.value;
 }
