@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -182,13 +184,26 @@ struct rom_section {
     std::string name;
 };
 
+// Hashing and equality of table names, either exact or with ASCII letters
+// folded to capitals; the table sets which when it builds its index.
+struct name_hash {
+    bool fold_case = false;
+    size_t operator()(std::string_view name) const;
+};
+struct name_equal {
+    bool fold_case = false;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // A store table: entries in list order; once sorted, the list itself is kept
-// in name order and searched by binary search.
+// in name order, and `index` maps each name to its first entry in that order
+// (its keys view the entries' names, which never change once added).
 template <class Entry>
 struct store_table {
     std::vector<std::unique_ptr<Entry>> entries;
     bool sorted = false;
     std::unordered_set<std::string> keys;  // duplicate test of the tables that have one
+    std::unordered_map<std::string_view, Entry*, name_hash, name_equal> index;
 };
 
 struct omf_segment {
