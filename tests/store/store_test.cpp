@@ -105,7 +105,7 @@ TEST(store_tables, folded_names_match_in_any_case_only_for_ascii_letters) {
         ASSERT_NE(nullptr, table_find(table, query)) << query;
         EXPECT_TRUE(same_name_folded(table_find(table, query)->name, query)) << query;
     }
-    for (const char* query : {"]X ", "AN0P", "A\x7fB", "a?b", "LD"}) EXPECT_EQ(nullptr, table_find(table, query)) << query;
+    for (const char* query : {"]X ", "AN0P", "A\x7f" "B", "a?b", "LD"}) EXPECT_EQ(nullptr, table_find(table, query)) << query;
     EXPECT_EQ(0, compare_names("abc", "ABC", true));
     EXPECT_LT(compare_names("ABC", "abc", false), 0);
     EXPECT_LT(compare_names("AB", "ABC", true), 0);
