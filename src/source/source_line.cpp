@@ -2,7 +2,6 @@
 
 #include "source/source_file.h"
 
-#include <strings.h>
 #include "store/store.h"
 
 source_line* make_source_line(source_file& owner) {
@@ -102,4 +101,4 @@ void reserve_anonid(int64_t number) {
 
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
-bool opcode_is(const source_line& line, const char* opcode) { return strcasecmp(line.opcode.c_str(), opcode) == 0; }
+bool opcode_is(const source_line& line, const char* opcode) { return same_name_folded(line.opcode, opcode); }
