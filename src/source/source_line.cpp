@@ -11,6 +11,21 @@ source_line* make_source_line(source_file& owner) {
     return line;
 }
 
+namespace {
+
+// The first character of the line once `trim_blanks` has cut its blanks; -1
+// when nothing is left.
+int first_visible(std::string_view raw) {
+    auto is_blank = [](char c) { return c == '\t' || c == '\n' || c == ' '; };
+    size_t end = raw.size();
+    while (end > 0 && (raw[end - 1] == '\0' || is_blank(raw[end - 1]))) --end;
+    size_t begin = 0;
+    while (begin < end && is_blank(raw[begin])) ++begin;
+    return begin < end ? static_cast<unsigned char>(raw[begin]) : -1;
+}
+
+}  // namespace
+
 // A full-line comment keeps its text in `text` only; its comment field stays
 // empty.
 source_line* build_source_line(source_file& file, int position, std::string_view raw) {
@@ -22,15 +37,15 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    std::string trimmed = trim_blanks(raw);
-    if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '*') {
+    int first = first_visible(raw);
+    if (first != -1 && first != ';' && first != '*') {
         line_fields fields = split_line(raw, line_place{file.name, line->line_number});
         line->label = std::move(fields.label);
         line->opcode = std::move(fields.opcode);
         line->operand = std::move(fields.operand);
         line->comment = std::move(fields.comment);
     } else {
-        line->type = trimmed.empty() ? line_type::empty : line_type::comment;
+        line->type = first == -1 ? line_type::empty : line_type::comment;
     }
     return line;
 }
