@@ -1,12 +1,55 @@
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "source/source_file.h"
 
 #include "store/store.h"
 
+namespace {
+
+// Blocks grow from a few lines for a short include up to this many lines.
+constexpr size_t first_block_lines = 32;
+constexpr size_t largest_block_lines = 8192;
+
+}  // namespace
+
+line_arena::~line_arena() {
+    std::allocator<source_line> allocator;
+    for (block& b : blocks_) {
+        std::destroy_n(b.records, b.used);
+        allocator.deallocate(b.records, b.capacity);
+    }
+}
+
+source_line* line_arena::add() {
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+        size_t capacity =
+            blocks_.empty() ? first_block_lines : std::min(blocks_.back().capacity * 2, largest_block_lines);
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(block{std::allocator<source_line>().allocate(capacity), capacity, 0});
+    }
+    block& last = blocks_.back();
+    source_line* line = std::construct_at(last.records + last.used);
+    ++last.used;
+    ++count_;
+    return line;
+}
+
+void line_arena::drop_last() {
+    if (count_ == 0) return;
+    block& last = blocks_.back();
+    std::destroy_at(last.records + last.used - 1);
+    --last.used;
+    --count_;
+    if (last.used == 0) {
+        std::allocator<source_line>().deallocate(last.records, last.capacity);
+        blocks_.pop_back();
+    }
+}
+
 source_line* make_source_line(source_file& owner) {
-    owner.owned_lines.push_back(std::make_unique<source_line>());
-    source_line* line = owner.owned_lines.back().get();
+    source_line* line = owner.owned_lines.add();
     line->file = &owner;
     return line;
 }

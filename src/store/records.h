@@ -98,6 +98,30 @@ struct source_line {
     source_line* next = nullptr;
 };
 
+// The line records of one file, kept in blocks that never move: a line's
+// address stays valid while lines are added. One allocation serves many
+// lines, and lines made one after the other lie next to each other. Records
+// are built in place when added and destroyed with the arena.
+class line_arena {
+public:
+    line_arena() = default;
+    line_arena(const line_arena&) = delete;
+    line_arena& operator=(const line_arena&) = delete;
+    ~line_arena();
+    source_line* add();  // a new record with every field at its initial value
+    void drop_last();    // destroys the record added last
+    size_t size() const { return count_; }
+
+private:
+    struct block {
+        source_line* records = nullptr;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+    std::vector<block> blocks_;
+    size_t count_ = 0;
+};
+
 // A loaded file. It owns every line record made from it, and every line
 // copied or inserted with one of its lines as the template, so that releasing
 // the segment's files releases all its lines at once.
@@ -110,7 +134,7 @@ struct source_file {
     std::vector<size_t> line_starts;
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;
-    std::vector<std::unique_ptr<source_line>> owned_lines;
+    line_arena owned_lines;
 };
 
 // Entry of tab_label.
