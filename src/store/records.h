@@ -54,21 +54,22 @@ struct item {
 };
 
 // One line of a segment. Lines are owned by a source file (see
-// `source_file::owned_lines`) and chained through `next`.
+// `source_file::owned_lines`) and chained through `next`. The one-byte
+// fields are flags, 0 or 1.
 struct source_line {
     std::string text;
     int index = 0;
     int line_number = 0;
     source_file* file = nullptr;
     line_type type = line_type::unknown;
-    int in_macro_definition = 0;
-    int from_source = 1;
-    int active = 1;
-    int no_direct_page = 0;
-    int direct_page = 0;
-    int from_local_label = 0;
-    int hide_label = 0;
-    int in_dum = 0;
+    int8_t in_macro_definition = 0;
+    int8_t from_source = 1;
+    int8_t active = 1;
+    int8_t no_direct_page = 0;
+    int8_t direct_page = 0;
+    int8_t from_local_label = 0;
+    int8_t hide_label = 0;
+    int8_t in_dum = 0;
     source_line* dum_line = nullptr;
     std::string label;
     std::string opcode;
@@ -78,17 +79,17 @@ struct source_line {
     int cond_level = 0;
     char m_flag = '?';
     char x_flag = '?';
+    int8_t org_active = 0;
     variable* variable_ref = nullptr;
     struct macro* macro = nullptr;
     int bank = 0;
-    int64_t address = -1;
-    int org_active = 0;
     int object_bank = 0;
+    int64_t address = -1;
     int64_t object_address = 0;
     int64_t size = -1;
     uint8_t opcode_byte = 0;
     int address_mode = 0;
-    int relocated = 0;
+    int8_t relocated = 0;
     std::array<uint8_t, 4> operand_bytes{};
     std::vector<uint8_t> object;
     int64_t operand_value = -1;
