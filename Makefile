@@ -2,7 +2,7 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test example clean sanitize
+.PHONY: all build test example bench clean sanitize
 
 all: build
 
@@ -21,6 +21,11 @@ example: build
 	@echo "--- files written:"; ls -l $(BUILD)/example
 	@echo "--- object bytes:"; od -An -tx1 $(BUILD)/example/hello
 	@echo "--- listing:"; cat $(BUILD)/example/hello_Output.txt
+
+# Lines per second and peak memory at 25,000 and 200,000 lines, and the ratio
+# to 64tass when it is installed (see bench/bench.py).
+bench: build
+	python3 bench/bench.py --asm816 $(BUILD)/asm816
 
 sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DASM816_SANITIZE=ON >/dev/null
