@@ -47,8 +47,7 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
 
 bool is_include_line(const source_line& line) {
     if (line.operand.empty()) return false;
-    const char* opcode = line.opcode.c_str();
-    return strcasecmp(opcode, "PUT") == 0 || strcasecmp(opcode, "PUTBIN") == 0 || strcasecmp(opcode, "USE") == 0;
+    return opcode_is(line, "PUT") || opcode_is(line, "PUTBIN") || opcode_is(line, "USE");
 }
 
 }  // namespace

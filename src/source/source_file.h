@@ -60,7 +60,7 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
 // The name of the line's file for messages ("" for a line without file).
 const char* file_name_of(const source_line& line);
 // Whether the line's opcode is `opcode`, compared without regard to case.
-bool opcode_is(const source_line& line, const char* opcode);
+bool opcode_is(const source_line& line, std::string_view opcode);
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);
