@@ -45,6 +45,7 @@ bool is_separator(char c, int mode) {
 bool split_operand_views(std::string_view text, int mode, const source_line* line,
                          std::vector<std::string_view>& elements) {
     elements.clear();
+    elements.reserve(16);  // most operands: one allocation instead of a growth per doubling
     if (cut_elements(text, mode, elements)) return true;
     report_missing_delimiter(text, line);
     elements.clear();
