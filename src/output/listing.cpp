@@ -81,17 +81,26 @@ std::string header(const listing_widths& widths) {
     return rule_line(widths) + title + rule_line(widths);
 }
 
+// A byte as two capital hex digits and a space.
+void append_byte(std::string& out, uint8_t byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+    out += ' ';
+}
+
 // The 16 characters between the address and the source fields.
 std::string object_column(const source_line& line) {
     std::string column;
     if (line.type == line_type::code) {
-        column = str_printf(" : %02X ", line.opcode_byte);
+        column = " : ";
+        append_byte(column, line.opcode_byte);
         int64_t operand_count = std::min<int64_t>(line.size - 1, 4);
-        for (int64_t i = 0; i < operand_count; ++i) column += str_printf("%02X ", line.operand_bytes[i]);
+        for (int64_t i = 0; i < operand_count; ++i) append_byte(column, line.operand_bytes[i]);
     } else if (line.type == line_type::data) {
         column = " : ";
         size_t count = std::min<size_t>(data_byte_count(line), 4);
-        for (size_t i = 0; i < count; ++i) column += str_printf("%02X ", line.object[i]);
+        for (size_t i = 0; i < count; ++i) append_byte(column, line.object[i]);
     }
     column.resize(15, ' ');
     return column + "|";
@@ -131,7 +140,12 @@ void append_continuation_rows(std::string& out, const source_line& line, const l
                        "      |             |    |         |      |           ";
     for (size_t start = 4; start < count; start += 4) {
         out += lead;
-        for (size_t i = start; i < start + 4; ++i) out += i < count ? str_printf("%02X ", line.object[i]) : "   ";
+        for (size_t i = start; i < start + 4; ++i) {
+            if (i < count)
+                append_byte(out, line.object[i]);
+            else
+                out += "   ";
+        }
         out += "|\n";
     }
 }
