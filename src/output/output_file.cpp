@@ -35,6 +35,7 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     std::setvbuf(file, nullptr, _IONBF, 0);
     size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+    note_file_written(native_path(path));
     return static_cast<int64_t>(written);
 }
 
