@@ -79,8 +79,9 @@ std::string symbol_file_text(omf_project& project) {
     for (auto& segment : project.segments) {
         std::vector<symbol_entry> symbols = segment_symbols(*segment);
         if (symbols.empty()) continue;
-        const std::string* name = segment->segment_name ? segment->segment_name.get() : &segment->output_name;
-        text += str_printf("; segment %02X %s\n", segment->segment_number, name->c_str());
+        const bool named = segment->segment_name && !segment->segment_name->empty();
+        const std::string& name = named ? *segment->segment_name : segment->output_name;
+        text += str_printf("; segment %02X %s\n", segment->segment_number, name.c_str());
         append_symbols(text, symbols);
     }
     return text;

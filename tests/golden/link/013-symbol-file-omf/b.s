@@ -1,0 +1,4 @@
+* library segment
+ DSK B
+sub ENT
+ RTL

@@ -1,0 +1,9 @@
+patched.rom rom.sym: link.s code.s table.s base.rom
+
+link.s:
+
+code.s:
+
+table.s:
+
+base.rom:
