@@ -1,10 +1,8 @@
 #include "output/dependency_file.h"
 
 #include <algorithm>
-#include <ostream>
 
 #include "output/output_file.h"
-#include "store/message.h"
 #include "store/store.h"
 
 namespace {
@@ -56,11 +54,5 @@ std::string dependency_text(const std::vector<std::string>& targets, const std::
 }
 
 int write_dependency_file(const std::string& path, const parameter& param) {
-    std::string text = dependency_text(param.files_written, param.files_read);
-    console() << str_printf("     => Creating Dependency file '%s'\n", path.c_str());
-    if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
-        console() << str_printf("    Error : Can't write Dependency file '%s'.\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return write_requested_file("Dependency", path, dependency_text(param.files_written, param.files_read));
 }

@@ -89,11 +89,5 @@ std::string symbol_file_text(omf_project& project) {
 
 int write_symbol_file(const std::string& path, omf_project& project) {
     if (path.empty()) return 0;
-    std::string text = symbol_file_text(project);
-    console() << str_printf("     => Creating Symbol file '%s'\n", path.c_str());
-    if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
-        console() << str_printf("    Error : Can't write Symbol file '%s'.\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return write_requested_file("Symbol", path, symbol_file_text(project));
 }
