@@ -1,8 +1,7 @@
-* one OMF file of two segments
+* The symbols of an OMF file: addresses relative to each segment
  TYP $B3
  DSK PROG
- ASM a.s
- LNA Main
- SNA Code
- ASM b.s
- KND $0001
+ ASM main.s
+ SNA Main
+ ASM lib.s
+ SNA Library

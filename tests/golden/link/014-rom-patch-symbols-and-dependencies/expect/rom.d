@@ -1,9 +1,7 @@
-patched.rom rom.sym: link.s code.s table.s base.rom
+hacked.rom rom.sym: link.s hack.s game.rom
 
 link.s:
 
-code.s:
+hack.s:
 
-table.s:
-
-base.rom:
+game.rom:

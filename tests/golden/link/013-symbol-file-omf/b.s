@@ -1,4 +1,0 @@
-* library segment
- DSK B
-sub ENT
- RTL
