@@ -24,9 +24,10 @@ bool read_definition(const std::string& text, run_options& options) {
     const std::string& name = definition.name;
     if (name.empty() || name[0] == ':' || name[0] == ']' || has_blank(name) || definition.value.empty() ||
         has_blank(definition.value)) {
-        options.error = str_printf("Option -D takes NAME or NAME=VALUE, without blanks and with a NAME that is not a local or "
-                                   "variable label, not '%s'",
-                                   text.c_str());
+        options.error = str_printf(
+            "Option -D takes NAME or NAME=VALUE, without blanks and with a NAME that is not a local or variable "
+            "label, not '%s'",
+            text.c_str());
         return false;
     }
     options.definitions.push_back(std::move(definition));
@@ -58,9 +59,12 @@ bool read_option(const std::vector<std::string>& args, size_t& i, run_options& o
     } else if (is_option(arg, "--version")) {
         options.show_version = stop = true;
     } else if (is_option(arg, "-D")) {
-        if (i + 1 >= args.size())
+        if (i + 1 < args.size()) {
+            stop = !read_definition(args[++i], options);
+        } else {
             options.error = "Option -D needs NAME or NAME=VALUE";
-        stop = !options.error.empty() || !read_definition(args[++i], options);
+            stop = true;
+        }
     } else if (starts_with_option(arg, "-D", 2)) {
         stop = !read_definition(arg.substr(2), options);
     } else if (is_option(arg, "-M")) {
