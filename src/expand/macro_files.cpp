@@ -38,6 +38,7 @@ bool read_text_file(const std::string& path, std::string& text) {
     std::ifstream in(found, std::ios::binary);
     if (!in) return false;
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    note_file_read(found);
     text.clear();
     text.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
