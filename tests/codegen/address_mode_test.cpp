@@ -68,6 +68,32 @@ TEST_F(AddressMode, DecodesTheWrittenForm) {
         {"LDY", "#$1234", "01", 0xA0, 2, am::immediate_8},
         {"LDA", "label2-label1", "11", 0xA9, 2, am::immediate_8},
         {"LDA", "label2-label1", "01", 0xA9, 3, am::immediate_16},
+        {"LDA", "label2-label1,X", "11", 0xB5, 2, am::direct_x},
+        // a difference of labels is an address where the line asks for one
+        {"LDAL", "label2-label1", "11", 0xAF, 4, am::long_},
+        {"STAL", "label2-label1", "11", 0x8F, 4, am::long_},
+        {"ADCL", "label2-label1", "01", 0x6F, 4, am::long_},
+        {"LDA", ">label2-label1", "11", 0xAF, 4, am::long_},
+        {"LDA", "!label2-label1", "11", 0xAD, 3, am::absolute},
+        {"LDA", "|label2-label1", "01", 0xAD, 3, am::absolute},
+        {"STA", "label2-label1", "11", 0x8D, 3, am::absolute},
+        {"STX", "label2-label1", "11", 0x8E, 3, am::absolute},
+        {"STZ", "label2-label1", "11", 0x9C, 3, am::absolute},
+        {"STZ", "label2-label1,X", "11", 0x9E, 3, am::absolute_x},
+        {"INC", "label2-label1", "11", 0xEE, 3, am::absolute},
+        {"JMP", "label2-label1", "11", 0x4C, 3, am::absolute},
+        {"JSR", "label2-label1", "11", 0x20, 3, am::absolute},
+        {"JSL", "label2-label1", "11", 0x22, 4, am::long_},
+        {"JML", "label2-label1", "11", 0x5C, 4, am::long_},
+        {"LDAL", "label2-label1,X", "11", 0xBF, 4, am::long_x},
+        {"STA", "label2-label1+$123456", "11", 0x8D, 3, am::absolute},
+        {"LDX", "label2-label1", "11", 0xA2, 2, am::immediate_8},
+        {"PEA", "label2-label1", "01", 0xF4, 3, am::absolute},
+        {"LDA", "#label2-label1", "01", 0xA9, 3, am::immediate_16},
+        // "<" in front of an element (a substituted "<value" equivalence) sizes by the value
+        {"LDA", "#1+<$12", "??", 0xA9, 2, am::immediate_8},
+        {"LDA", "#1+<$1234", "??", 0xA9, 3, am::immediate_16},
+        {"LDA", "1+<$1234", "11", 0xAD, 3, am::absolute},
         {"LDA", "$12,X", "11", 0xB5, 2, am::direct_x},
         {"LDA", "$1234,x", "11", 0xBD, 3, am::absolute_x},
         {"LDA", ">$123456,X", "11", 0xBF, 4, am::long_x},
@@ -135,6 +161,20 @@ TEST_F(AddressMode, ForcingSetsNoDirectPageForGood) {
     source_line& plain = code("LDA", "$12");
     decode_instruction(plain, segment);
     EXPECT_EQ(plain.no_direct_page, 0);
+}
+
+// A difference of labels taken as an address keeps its absolute size: it is
+// never compacted to the direct page. As an immediate it leaves the flag alone.
+TEST_F(AddressMode, LabelDifferenceAddressIsNeverDirectPage) {
+    source_line& store = code("STA", "label2-label1");
+    decode_instruction(store, segment);
+    EXPECT_EQ(store.no_direct_page, 1);
+    source_line& load = code("LDA", "label2-label1");
+    decode_instruction(load, segment);
+    EXPECT_EQ(load.no_direct_page, 0);
+    source_line& label_address = code("STA", "label");
+    decode_instruction(label_address, segment);
+    EXPECT_EQ(label_address.no_direct_page, 0);
 }
 
 TEST_F(AddressMode, RefusedForms) {
