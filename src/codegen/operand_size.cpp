@@ -54,11 +54,8 @@ bool has_immediate_form(const std::string& opcode) {
     return find_opcode(opcode, address_mode::immediate_8) || find_opcode(opcode, address_mode::immediate_16);
 }
 
-// An even, non-zero count of symbols (the difference of two labels) makes a
-// plain number. It is an address only where the line asks for one: a ">",
-// "!" or "|" prefix, a long mnemonic, or a mnemonic that takes no immediate
-// value. Such an address keeps the size it is given here and is never
-// moved to the direct page.
+// A plain number taken as an address keeps the size it is given here and is
+// never moved to the direct page.
 bool addresses_plain_number(bool force_long, bool force_absolute, source_line& line) {
     if (!force_long && !force_absolute && !is_long_mnemonic(line.opcode) && has_immediate_form(line.opcode))
         return false;
@@ -88,18 +85,10 @@ int address_size(int max, bool force_long, bool force_absolute, source_line& lin
     return s;
 }
 
-}  // namespace
-
-int register_width(const source_line& line) {
-    char last = line.opcode.empty() ? '\0' : line.opcode.back();
-    bool index = last == 'X' || last == 'x' || last == 'Y' || last == 'y';
-    char flag = index ? line.x_flag : line.m_flag;
-    if (flag == '1') return 8;
-    if (flag == '0') return 16;
-    return 0;
-}
-
-int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+// An even, non-zero count of symbols (the difference of two labels) makes a
+// plain number, sized like an immediate value unless `address_form` lets
+// the line ask for an address.
+int size_operand(std::string_view text, source_line& line, omf_segment& segment, bool address_form, int& is_address,
                  std::string& message) {
     is_address = 0;
     if (text.empty()) return 0;
@@ -145,7 +134,8 @@ int operand_size(std::string_view text, source_line& line, omf_segment& segment,
     }
 
     const bool plain_number = symbols != 0 && symbols % 2 == 0;
-    if (!immediate && (!plain_number || addresses_plain_number(force_long, force_absolute, line))) is_address = 1;
+    if (!immediate && (!plain_number || (address_form && addresses_plain_number(force_long, force_absolute, line))))
+        is_address = 1;
     if (max == 0) {
         message = str_printf("Can't get length (in byte) for Operand '%s'", whole.c_str());
         return 0;
@@ -156,4 +146,25 @@ int operand_size(std::string_view text, source_line& line, omf_segment& segment,
     case 16: return 2;
     default: return max;
     }
+}
+
+}  // namespace
+
+int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+                 std::string& message) {
+    return size_operand(text, line, segment, false, is_address, message);
+}
+
+int address_operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+                         std::string& message) {
+    return size_operand(text, line, segment, true, is_address, message);
+}
+
+int register_width(const source_line& line) {
+    char last = line.opcode.empty() ? '\0' : line.opcode.back();
+    bool index = last == 'X' || last == 'x' || last == 'Y' || last == 'y';
+    char flag = index ? line.x_flag : line.m_flag;
+    if (flag == '1') return 8;
+    if (flag == '0') return 16;
+    return 0;
 }

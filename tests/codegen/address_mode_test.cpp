@@ -86,6 +86,11 @@ TEST_F(AddressMode, DecodesTheWrittenForm) {
         {"JSL", "label2-label1", "11", 0x22, 4, am::long_},
         {"JML", "label2-label1", "11", 0x5C, 4, am::long_},
         {"LDAL", "label2-label1,X", "11", 0xBF, 4, am::long_x},
+        // a stack offset or a direct-page pointer keeps the plain-number size
+        {"STA", "label2-label1,S", "11", 0x83, 2, am::stack_relative},
+        {"STA", "(label2-label1,S),Y", "11", 0x93, 2, am::stack_relative_indirect_indexed},
+        {"STA", "(label2-label1),Y", "11", 0x91, 2, am::direct_indirect_indexed},
+        {"PEI", "(label2-label1)", "11", 0xD4, 2, am::direct_indirect},
         {"STA", "label2-label1+$123456", "11", 0x8D, 3, am::absolute},
         {"LDX", "label2-label1", "11", 0xA2, 2, am::immediate_8},
         {"PEA", "label2-label1", "01", 0xF4, 3, am::absolute},
@@ -163,18 +168,23 @@ TEST_F(AddressMode, ForcingSetsNoDirectPageForGood) {
     EXPECT_EQ(plain.no_direct_page, 0);
 }
 
-// A difference of labels taken as an address keeps its absolute size: it is
-// never compacted to the direct page. As an immediate it leaves the flag alone.
+// A difference of labels taken as an address keeps its absolute or long
+// size: it is never compacted to the direct page. As an immediate it leaves
+// the flag alone, and so does a plain label address.
 TEST_F(AddressMode, LabelDifferenceAddressIsNeverDirectPage) {
-    source_line& store = code("STA", "label2-label1");
-    decode_instruction(store, segment);
-    EXPECT_EQ(store.no_direct_page, 1);
-    source_line& load = code("LDA", "label2-label1");
-    decode_instruction(load, segment);
-    EXPECT_EQ(load.no_direct_page, 0);
-    source_line& label_address = code("STA", "label");
-    decode_instruction(label_address, segment);
-    EXPECT_EQ(label_address.no_direct_page, 0);
+    struct flag_case {
+        const char* opcode;
+        const char* operand;
+        int no_direct_page;
+    };
+    const flag_case cases[] = {{"STA", "label2-label1", 1}, {"JMP", "label2-label1", 1},
+                               {"LDA", "!label2-label1", 1}, {"LDAL", "label2-label1", 1},
+                               {"LDA", "label2-label1", 0}, {"STA", "label", 0}};
+    for (const flag_case& c : cases) {
+        source_line& line = code(c.opcode, c.operand);
+        decode_instruction(line, segment);
+        EXPECT_EQ(line.no_direct_page, c.no_direct_page) << c.opcode << " " << c.operand;
+    }
 }
 
 TEST_F(AddressMode, RefusedForms) {
@@ -209,6 +219,7 @@ TEST_F(AddressMode, RefusedForms) {
          "'$12+label1-label2<<'"},
         {"STZ", "(nowhere)", "11",
          "STZ  (nowhere)' (line 15, file 'prog.s') : Can't find format for element 'nowhere' in Operand 'nowhere'"},
+        {"LDAL", "label2-label1,Y", "11", "LDAL  label2-label1,Y' (line 16, file 'prog.s')"},
     };
     for (const refused& c : cases)
         EXPECT_EQ(decode_error(c.opcode, c.operand, c.flags), std::string(head) + c.tail);
