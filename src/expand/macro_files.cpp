@@ -39,6 +39,7 @@ bool read_macro_file_text(const std::string& path, std::string& text) {
     std::ifstream in(found, std::ios::binary);
     if (!in) return false;
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    note_file_read(found);
     text = text_mode(raw);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "source/file_lookup.h"
+#include "store/store.h"
 
 // Only regular files are read, so a folder or a device named by mistake
 // fails instead of blocking or never ending.
@@ -28,6 +29,7 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
     }
     std::fclose(file);
     if (failed) bytes.clear();
+    else note_file_read(found);
     return !failed;
 }
 
