@@ -30,6 +30,7 @@ TEST(text_mode, translation) {
         {"a\rb\r", "a\nb\n"},
         {"a\r\rb", "a\n\nb"},
         {"a\rb\nc", "a\rb\nc"},
+        {"a\nb\r", "a\nb\r"},
         {"a\rb\x1A\n", "a\nb"},
         // a UTF-8 byte-order mark is skipped at the start only
         {"\xEF\xBB\xBF NOP\r\n", " NOP\n"},
