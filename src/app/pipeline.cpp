@@ -45,7 +45,7 @@ void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
         build_code_lines(segment, bad_jump);
         if (first) stage("    o Compact Code for Direct Page Lines...\n");
         int changed = compact_direct_page(segment);
-        if (!changed && bad_jump) raise_error(param.deferred_error);
+        if (!changed && bad_jump) raise_error(param.deferred_error, param.deferred_place);
         if (!changed && !bad_jump) return;
         segment.relocations.clear();
         segment.relocation_count = 0;

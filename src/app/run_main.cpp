@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <strings.h>
 
 #include "app/run_source.h"
 #include "output/listing.h"
 #include "output/output_file.h"
 #include "source/file_lookup.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -40,9 +42,11 @@ std::string output_folder_of(const std::string& source_path) {
     return found.empty() ? folder : found + "/";
 }
 
-// Prints the error line and writes the listing of the segment being worked on.
-void report_raised_error(const std::string& message) {
+// Prints the error line (and its diagnostic, at its line when the raise
+// named one) and writes the listing of the segment being worked on.
+void report_raised_error(const std::string& message, const std::optional<diagnostic>& where = std::nullopt) {
     console() << "      => [Error] " << message << ".\n";
+    report_diagnostic(severity::error, where ? *where : diagnostic_of_run(message));
     omf_segment* segment = get_current_segment();
     if (!segment) return;
     std::string name = "error_output.txt";
@@ -71,8 +75,11 @@ std::array<std::string, 4> make_date_texts(const std::tm& t) {
     };
 }
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time) {
+int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time,
+             std::ostream* err) {
     set_console(&out);
+    set_diagnostics_stream(err);
+    diagnostic_options() = diagnostic_settings{};
     std::string program = args.empty() ? std::string("asm816") : args[0];
     out << program << " v 2.0, 65816 cross-assembler and linker by the asm816 developers\n";
 
@@ -83,6 +90,12 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
             set_verbosity(1);
         } else if (strcasecmp(args[i].c_str(), "-Q") == 0) {
             set_verbosity(-1);
+        } else if (strcasecmp(args[i].c_str(), "--diagnostics=gnu") == 0) {
+            diagnostic_options().diagnostics_gnu = true;
+        } else if (strcasecmp(args[i].c_str(), "-W") == 0) {
+            diagnostic_options().warnings = true;
+        } else if (strcasecmp(args[i].c_str(), "-Wunused") == 0) {
+            diagnostic_options().warn_unused = true;
         } else {
             positional.push_back(args[i]);
             if (positional.size() > 2) break;
@@ -96,6 +109,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
     }
     std::string source_path = positional.back();
     std::string macro_folder = positional.size() == 2 ? positional.front() : std::string();
+    diagnostic_options().master_path = source_path;
 
     reset_store();
     int exit_code = 0;
@@ -119,7 +133,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
         get_parameter().output_folder = output_folder_of(source_path);
         exit_code = run_master_source(source_path, macro_folder) != 0 ? 1 : 0;
     } catch (const assembly_error& error) {
-        report_raised_error(error.what());
+        report_raised_error(error.what(), error.where);
         exit_code = 1;
     } catch (const std::bad_alloc&) {
         report_raised_error("Impossible to allocate memory");
@@ -130,6 +144,8 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
     }
     free_store();
     out.flush();
+    diagnostics_stream().flush();
     set_console(nullptr);
+    set_diagnostics_stream(nullptr);
     return exit_code;
 }

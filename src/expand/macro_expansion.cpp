@@ -1,6 +1,7 @@
 // Macro expansion: every call is followed by a copy of the macro's body with
 // its parameters filled in, equivalences substituted, unique labels, and its
 // own nested calls expanded.
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <strings.h>
@@ -83,13 +84,31 @@ void charge_lines(expansion_context& context, const source_line& call, int64_t a
                            static_cast<long long>(context.budget.limit)));
 }
 
+// The highest n of the ]1 to ]8 the text refers to; 0 for none.
+int highest_parameter_in(std::string_view text) {
+    int highest = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ']' && text[i + 1] >= '1' && text[i + 1] <= '8') highest = std::max(highest, text[i + 1] - '0');
+    return highest;
+}
+
+int highest_parameter_of(const macro_line& body) {
+    return std::max({highest_parameter_in(body.label), highest_parameter_in(body.opcode),
+                     highest_parameter_in(body.operand)});
+}
+
 line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {
     line_chain chain;
     charge_lines(context, call, static_cast<int64_t>(call.macro->lines.size()));
+    call.parameters_given = std::stoi(parameters[0]);
+    call.highest_parameter = 0;
     for (const macro_line& body : call.macro->lines) {
         source_line* line = make_source_line(*call.file);
         line->line_number = call.line_number;
         line->from_source = 0;
+        line->macro_call = &call;
+        line->highest_parameter = highest_parameter_of(body);
+        call.highest_parameter = std::max(call.highest_parameter, line->highest_parameter);
         line->label = substitute_parameters(body.label, parameters);
         line->opcode = substitute_parameters(body.opcode, parameters);
         line->operand = substitute_parameters(body.operand, parameters);
