@@ -5,6 +5,7 @@
 
 #include "expr/element.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -72,8 +73,10 @@ int substitute_line_equivalences(source_line& line, omf_segment& segment, const 
         if (text.size() > max_substituted_length)
             raise_error(str_printf("Operand '%s' is longer than %zu characters once its equivalences are replaced "
                                    "(line %d, file '%s')",
-                                   line.operand.c_str(), max_substituted_length, line.line_number,
-                                   file_name_of(line)));
+                                   line.operand.c_str(), max_substituted_length, line.line_number, file_name_of(line)),
+                        diagnostic_at(line, str_printf("operand longer than %zu characters once its equivalences "
+                                                       "are replaced",
+                                                       max_substituted_length)));
     }
     if (text == line.operand) return 0;
     line.operand = std::move(text);
