@@ -9,6 +9,7 @@
 #include "codegen/data.h"
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
+#include "codegen/line_warnings.h"
 #include "codegen/widths.h"
 #include "expand/conditionals.h"
 #include "expand/lups.h"
@@ -120,6 +121,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (check_dum_lines(segment) != 0) return 1;
 
     run_size_and_address_passes(project, segment);
+    warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");
     if (check_err_lines(segment) != 0) return 1;
