@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "codegen/opcode_table.h"
+#include "expr/element_cutter.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -36,7 +37,7 @@ bool forces_short_form(const std::string& operand) {
 
 // A 16-bit address keeps the bank of the code it is in: an operand in
 // another bank loses its bank byte.
-std::optional<std::string> dropped_bank(const source_line& line) {
+std::optional<std::string> dropped_bank(const source_line& line, omf_segment&) {
     if (!has_mode(line, {am::absolute, am::absolute_x, am::absolute_y, am::absolute_indirect,
                          am::absolute_indexed_indirect, am::absolute_indirect_long}))
         return std::nullopt;
@@ -47,9 +48,12 @@ std::optional<std::string> dropped_bank(const source_line& line) {
                       line.operand.c_str(), static_cast<unsigned>(line.full_value & 0xFFFF));
 }
 
-// A value fits its field as an unsigned or as a signed number.
-std::optional<std::string> wide_immediate(const source_line& line) {
+// A value fits its field as an unsigned or as a signed number. "#<", "#>"
+// and "#^" pick bytes of a wider value on purpose.
+std::optional<std::string> wide_immediate(const source_line& line, omf_segment&) {
     if (!has_mode(line, {am::immediate_8, am::immediate_16}) || line.size < 2 || line.external_relocation)
+        return std::nullopt;
+    if (line.operand.size() > 1 && std::string_view("<>^").find(line.operand[1]) != std::string_view::npos)
         return std::nullopt;
     const int bits = line.size == 2 ? 8 : 16;
     const int64_t value = line.operand_value;
@@ -65,11 +69,23 @@ std::optional<std::string> wide_immediate(const source_line& line) {
                       bits, static_cast<unsigned long long>(kept));
 }
 
-// Without "#", an operand is an immediate only when its labels are even in
-// number (a difference of two labels is a length, not an address).
-std::optional<std::string> immediate_without_hash(const source_line& line) {
+int label_count(const std::string& operand, omf_segment& segment) {
+    std::vector<std::string_view> elements;
+    if (!cut_elements(operand, expression_mode, elements)) return 0;
+    int count = 0;
+    for (std::string_view e : elements)
+        if (table_find(segment.tab_label, e) || table_find(segment.tab_external, e)) ++count;
+    return count;
+}
+
+// Without "#", an operand with an even number of labels is an immediate (a
+// difference of two labels is a length, not an address). Mnemonics whose
+// only form is immediate (BRK $00) are not meant.
+std::optional<std::string> immediate_without_hash(const source_line& line, omf_segment& segment) {
     if (!has_mode(line, {am::immediate_8, am::immediate_16}) || line.size < 2) return std::nullopt;
     if (!line.operand.empty() && line.operand[0] == '#') return std::nullopt;
+    const int labels = label_count(line.operand, segment);
+    if (labels == 0 || labels % 2 != 0) return std::nullopt;
     return str_printf("operand '%s' has no '#' but is an immediate value, not an address (its labels are even "
                       "in number)",
                       line.operand.c_str());
@@ -86,12 +102,12 @@ std::optional<std::string> unused_parameters(const source_line& line) {
 
 }  // namespace
 
-std::vector<std::string> line_warnings(const source_line& line) {
+std::vector<std::string> line_warnings(const source_line& line, omf_segment& segment) {
     std::vector<std::string> texts;
     if (!line.active) return texts;
     if (line.type == line_type::code)
         for (auto check : {dropped_bank, wide_immediate, immediate_without_hash})
-            if (std::optional<std::string> text = check(line)) texts.push_back(*text);
+            if (std::optional<std::string> text = check(line, segment)) texts.push_back(*text);
     if (std::optional<std::string> text = unused_parameters(line)) texts.push_back(*text);
     return texts;
 }
@@ -105,7 +121,7 @@ void warn_about_lines(omf_segment& segment) {
     };
     if (options.warnings)
         for (source_line* line = first_line_of(segment); line; line = line->next)
-            for (const std::string& text : line_warnings(*line)) warn(*line, text);
+            for (const std::string& text : line_warnings(*line, segment)) warn(*line, text);
     if (!options.warn_unused) return;
     std::vector<const label*> unused = unused_labels(segment);
     std::stable_sort(unused.begin(), unused.end(),

@@ -16,4 +16,4 @@ void warn_about_lines(omf_segment& segment);
 
 // The text of each -W warning for one line, in order; empty when the line
 // deserves none.
-std::vector<std::string> line_warnings(const source_line& line);
+std::vector<std::string> line_warnings(const source_line& line, omf_segment& segment);

@@ -116,6 +116,10 @@ line_chain build_body_lines(source_line& call, const macro_parameters& parameter
         line->macro_call = &call;
         line->highest_parameter = highest_parameter_of(body);
         call.highest_parameter = std::max(call.highest_parameter, line->highest_parameter);
+        // A body that reads the count ]0 is made for any number of parameters.
+        if (body.label.find("]0") != std::string::npos || body.opcode.find("]0") != std::string::npos ||
+            body.operand.find("]0") != std::string::npos)
+            call.highest_parameter = max_parameters;
         line->label = substitute_parameters(body.label, parameters);
         line->opcode = substitute_parameters(body.opcode, parameters);
         line->operand = substitute_parameters(body.operand, parameters);

@@ -198,4 +198,34 @@ TEST(warnings, each_option_alone) {
     EXPECT_EQ(std::string::npos, unused.out.find("'END'"));
 }
 
+// Forms that say what they mean draw no warning: byte selectors, signed
+// bytes, BRK and COP signatures, a body that reads the count ]0, "!" before
+// an address, and an address in the code's own bank.
+TEST(warnings, none_for_forms_that_say_what_they_mean) {
+    temp_folder folder("warn_none");
+    folder.write("prog.s",
+                 " ORG $E12000\n"
+                 " MX %11\n"
+                 "TOP LDA #<$123456\n"
+                 " LDA #>$123456\n"
+                 " LDA #^$123456\n"
+                 " LDX #-1\n"
+                 " BRK $00\n"
+                 " COP $01\n"
+                 " REP #$30\n"
+                 " MX %00\n"
+                 " LDA #$FFFF\n"
+                 " LDA !$E01000\n"
+                 " LDA TOP\n"
+                 " JMP TOP\n"
+                 "BYTES MAC\n"
+                 " DB ]0\n"
+                 " <<<\n"
+                 " BYTES 1;2;3\n");
+    run_output r = run_in(folder, {"-Q", "-W", "--diagnostics=gnu", "prog.s"});
+    EXPECT_EQ(0, r.exit_code) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("[Warning]")) << r.out;
+    EXPECT_EQ("", r.err);
+}
+
 }  // namespace
