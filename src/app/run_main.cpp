@@ -75,8 +75,7 @@ std::array<std::string, 4> make_date_texts(const std::tm& t) {
     };
 }
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time,
-             std::ostream* err) {
+int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time, std::ostream* err) {
     set_console(&out);
     set_diagnostics_stream(err);
     diagnostic_options() = diagnostic_settings{};
@@ -105,6 +104,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
         out << "  Usage : " << program << " [-V] <source_file_path> [<macro_folder_path>]\n";
         out.flush();
         set_console(nullptr);
+        set_diagnostics_stream(nullptr);
         return 1;
     }
     std::string source_path = positional.back();

@@ -178,9 +178,9 @@ void build_data_lines(omf_segment& segment) {
         std::string message;
         build_data(*line, segment, message);
         if (!message.empty())
-            raise_error(str_printf("Impossible to build Data line '%s  %s' (line %d, file '%s') : %s",
-                                   line->opcode.c_str(), line->operand.c_str(), line->line_number,
-                                   file_name_of(*line), message.c_str()),
-                        data_problem(*line, segment, message));
+            raise_error(
+                str_printf("Impossible to build Data line '%s  %s' (line %d, file '%s') : %s", line->opcode.c_str(),
+                           line->operand.c_str(), line->line_number, file_name_of(*line), message.c_str()),
+                data_problem(*line, segment, message));
     }
 }

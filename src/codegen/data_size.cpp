@@ -164,10 +164,11 @@ void compute_data_sizes(omf_segment& segment) {
         std::string message;
         data_size(*line, segment, message);
         if (!message.empty())
-            raise_error(str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
-                                   line->opcode.c_str(), line->operand.c_str(), line->line_number,
-                                   file_name_of(*line), message.c_str()),
-                        data_problem(*line, segment, message));
+            raise_error(
+                str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
+                           line->opcode.c_str(), line->operand.c_str(), line->line_number, file_name_of(*line),
+                           message.c_str()),
+                data_problem(*line, segment, message));
         allocate_sized_object(*line, find_data_directive(line->opcode));
     }
 }

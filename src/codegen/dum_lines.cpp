@@ -26,8 +26,9 @@ int check_dum_lines(omf_segment& segment) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || !is_directive(*line, "DUM")) continue;
         source_line* dum = line;
-        if (dum->operand.empty()) return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
-                                             "DUM without an address");
+        if (dum->operand.empty())
+            return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
+                          "DUM without an address");
         source_line* q = dum;
         for (; q; q = q->next) {
             if (!q->active) continue;
@@ -36,11 +37,13 @@ int check_dum_lines(omf_segment& segment) {
             q->dum_line = dum;
             if (is_directive(*q, "DEND")) break;
             if (is_directive(*q, "DUM"))
-                return report("      => [Error] DUM line with DUM found before DEND : '%s  %s  %s' in file '%s' (line %d).\n",
-                              *dum, "DUM inside a DUM block, before its DEND");
+                return report(
+                    "      => [Error] DUM line with DUM found before DEND : '%s  %s  %s' in file '%s' (line %d).\n",
+                    *dum, "DUM inside a DUM block, before its DEND");
         }
-        if (!q) return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
-                             "DUM without DEND");
+        if (!q)
+            return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
+                          "DUM without DEND");
         line = q;
     }
     return 0;

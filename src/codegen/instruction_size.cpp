@@ -13,10 +13,10 @@ namespace {
 
 [[noreturn]] void raise_undecodable(const source_line& line, omf_segment& segment, const std::string& reason) {
     const char* file = file_name_of(line);
-    std::string plain = reason.empty() ? str_printf("'%s' has no address mode for operand '%s'", line.opcode.c_str(),
-                                                    line.operand.c_str())
-                                       : str_printf("bad operand '%s' for '%s': %s", line.operand.c_str(),
-                                                    line.opcode.c_str(), reason.c_str());
+    std::string plain =
+        reason.empty()
+            ? str_printf("'%s' has no address mode for operand '%s'", line.opcode.c_str(), line.operand.c_str())
+            : str_printf("bad operand '%s' for '%s': %s", line.operand.c_str(), line.opcode.c_str(), reason.c_str());
     raise_error(str_printf("Impossible to decode address mode for instruction '%s  %s' (line %d, file '%s')%s%s",
                            line.opcode.c_str(), line.operand.c_str(), line.line_number, file,
                            reason.empty() ? "" : " : ", reason.c_str()),

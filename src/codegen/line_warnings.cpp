@@ -59,12 +59,12 @@ std::optional<std::string> wide_immediate(const source_line& line, omf_segment&)
     const int64_t value = line.operand_value;
     if (value < (int64_t{1} << bits) && value >= -(int64_t{1} << (bits - 1))) return std::nullopt;
     const char* what = opcode_in(line, {"REP", "SEP", "COP", "BRK", "WDM"}) ? "the operand byte"
-                       : opcode_in(line, {"CPX", "CPY", "LDX", "LDY"})     ? "the index registers"
-                                                                           : "the accumulator";
+                       : opcode_in(line, {"CPX", "CPY", "LDX", "LDY"})      ? "the index registers"
+                                                                            : "the accumulator";
     const uint64_t kept = static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1);
-    std::string shown = value < 0 ? str_printf("%lld", static_cast<long long>(value))
-                                  : str_printf("%lld ($%llX)", static_cast<long long>(value),
-                                               static_cast<unsigned long long>(value));
+    std::string shown =
+        value < 0 ? str_printf("%lld", static_cast<long long>(value))
+                  : str_printf("%lld ($%llX)", static_cast<long long>(value), static_cast<unsigned long long>(value));
     return str_printf("immediate value %s is wider than %s in force (%d bits); assembled as $%llX", shown.c_str(), what,
                       bits, static_cast<unsigned long long>(kept));
 }
@@ -86,8 +86,7 @@ std::optional<std::string> immediate_without_hash(const source_line& line, omf_s
     if (!line.operand.empty() && line.operand[0] == '#') return std::nullopt;
     const int labels = label_count(line.operand, segment);
     if (labels == 0 || labels % 2 != 0) return std::nullopt;
-    return str_printf("operand '%s' has no '#' but is an immediate value, not an address (its labels are even "
-                      "in number)",
+    return str_printf("operand '%s' has no '#' but is an immediate value, not an address (its labels are even in number)",
                       line.operand.c_str());
 }
 

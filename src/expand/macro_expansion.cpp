@@ -100,8 +100,8 @@ int highest_parameter_in(std::string_view text) {
 }
 
 int highest_parameter_of(const macro_line& body) {
-    return std::max({highest_parameter_in(body.label), highest_parameter_in(body.opcode),
-                     highest_parameter_in(body.operand)});
+    return std::max(
+        {highest_parameter_in(body.label), highest_parameter_in(body.opcode), highest_parameter_in(body.operand)});
 }
 
 line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {

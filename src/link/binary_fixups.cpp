@@ -52,8 +52,9 @@ void apply_binary_fixups(omf_segment& segment) {
         if (record.offset < base) {
             console() << str_printf("     => Error : Can't relocate Address at %04X (Object Org Address is %04X).\n",
                                     record.offset, base);
-            report_error_at(record.line, str_printf("cannot relocate the address at $%04X: it lies before the ORG $%04X",
-                                                    record.offset, base));
+            report_error_at(
+                record.line,
+                str_printf("cannot relocate the address at $%04X: it lies before the ORG $%04X", record.offset, base));
             continue;
         }
         int64_t start = record.offset - base;
@@ -62,8 +63,9 @@ void apply_binary_fixups(omf_segment& segment) {
             console() << str_printf(
                 "     => Error : Can't relocate Address at %04X (Object Length is %04X with Org Address %04X).\n",
                 record.offset, static_cast<int>(segment.object_length), base);
-            report_error_at(record.line, str_printf("cannot relocate the address at $%04X: it lies beyond the object code",
-                                                    record.offset));
+            report_error_at(
+                record.line,
+                str_printf("cannot relocate the address at $%04X: it lies beyond the object code", record.offset));
             continue;
         }
         put_le(segment.object_code.data() + start, value, record.byte_count);

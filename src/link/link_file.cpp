@@ -44,8 +44,8 @@ bool report_bad_name(const std::string& name) {
         "     => Error, Bad Link file name '%s' : Invalid Prodos file name (15 chars max, letters/numbers/. "
         "allowed).\n",
         name.c_str());
-    report_link_error(str_printf("output file name '%s' is not a ProDOS name (at most 15 letters, digits or dots)",
-                                 name.c_str()));
+    report_link_error(
+        str_printf("output file name '%s' is not a ProDOS name (at most 15 letters, digits or dots)", name.c_str()));
     return false;
 }
 
@@ -67,8 +67,8 @@ bool check_named_binary(const omf_project& p) {
                 "     => Error, Invalid Link file : Segment '%s' is declared before the first DSK or SEG "
                 "directive.\n",
                 segment->source_path.c_str());
-            report_link_error(str_printf("segment '%s' comes before the first DSK or SEG line",
-                                         segment->source_path.c_str()));
+            report_link_error(
+                str_printf("segment '%s' comes before the first DSK or SEG line", segment->source_path.c_str()));
             return false;
         }
     return true;
@@ -120,8 +120,8 @@ std::unique_ptr<omf_project> read_link_file(const source_file& file) {
         outcome result = link_file::apply_directive(state, *line);
         if (result == outcome::refused) report_refused(*project, *line);
         if (result == outcome::failed)
-            report_error_at(*line, str_printf("invalid link-file line '%s %s'", line->opcode.c_str(),
-                                              line->operand.c_str()));
+            report_error_at(*line,
+                            str_printf("invalid link-file line '%s %s'", line->opcode.c_str(), line->operand.c_str()));
         if (result != outcome::applied) {
             free_project(project);
             return nullptr;

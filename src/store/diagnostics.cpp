@@ -14,8 +14,9 @@ std::optional<std::string> missing_parameter_text(const source_line& line) {
     const source_line* call = line.macro_call;
     if (!call || line.highest_parameter <= call->parameters_given) return std::nullopt;
     const int given = call->parameters_given;
-    return str_printf("macro '%s' uses ]%d but the call gives %d parameter%s", call->macro ? call->macro->name.c_str() : "",
-                      line.highest_parameter, given, given == 1 ? "" : "s");
+    return str_printf("macro '%s' uses ]%d but the call gives %d parameter%s",
+                      call->macro ? call->macro->name.c_str() : "", line.highest_parameter, given,
+                      given == 1 ? "" : "s");
 }
 
 diagnostic diagnostic_at(const source_line& line, std::string text) {
@@ -36,8 +37,10 @@ void report_error_at(const source_line& line, std::string text) {
 }
 
 void report_error_at(const source_line* line, std::string text) {
-    if (line) report_error_at(*line, std::move(text));
-    else report_diagnostic(severity::error, diagnostic_of_run(std::move(text)));
+    if (line)
+        report_error_at(*line, std::move(text));
+    else
+        report_diagnostic(severity::error, diagnostic_of_run(std::move(text)));
 }
 
 void report_warning_at(const source_line& line, const std::string& text) {

@@ -25,6 +25,4 @@ void raise_error(const std::string& message) {
     throw assembly_error(message);
 }
 
-void raise_error(const std::string& message, diagnostic where) {
-    throw assembly_error(message, std::move(where));
-}
+void raise_error(const std::string& message, diagnostic where) { throw assembly_error(message, std::move(where)); }

@@ -24,16 +24,18 @@ place place_of(const source_line* line) {
 }
 
 // The diagnostic goes to the later definition and names the earlier one.
-void report_duplicate(const char* kind, const std::string& name, const source_line* first,
-                      const source_line* second) {
+void report_duplicate(const char* kind, const std::string& name, const source_line* first, const source_line* second) {
     if (first && second && first->index > second->index) std::swap(first, second);
     std::string earlier = first ? str_printf(" (first defined at %s:%d)", first->file ? first->file->path.c_str() : "",
                                              first->line_number)
                                 : std::string(" (first defined in a macro file)");
     std::string text = str_printf("duplicate %s '%s'%s", kind, name.c_str(), earlier.c_str());
-    if (second) report_error_at(*second, text);
-    else if (first) report_error_at(*first, str_printf("duplicate %s '%s' (also defined in a macro file)", kind, name.c_str()));
-    else report_diagnostic(severity::error, diagnostic_of_run(text));
+    if (second)
+        report_error_at(*second, text);
+    else if (first)
+        report_error_at(*first, str_printf("duplicate %s '%s' (also defined in a macro file)", kind, name.c_str()));
+    else
+        report_diagnostic(severity::error, diagnostic_of_run(text));
 }
 
 template <class Entry>

@@ -57,7 +57,9 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
 
 int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels) {
     auto elements = split_operand(line.operand, name_mode, &line);
-    if (!elements) raise_error("Impossible to decode Operand as element table");
+    if (!elements)
+        raise_error("Impossible to decode Operand as element table",
+                    diagnostic_at(line, str_printf("cannot cut operand '%s' into elements", line.operand.c_str())));
     std::optional<code_data_labels> gathered;
     std::string text;
     for (size_t i = 0; i < elements->size(); ++i) {

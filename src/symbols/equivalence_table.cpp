@@ -76,7 +76,7 @@ void build_equivalence_table(omf_segment& segment) {
     int passes = 0;
     while (const equivalence* changed = rewrite_pass(segment.tab_equivalence))
         if (++passes > max_changing_passes)
-            raise_error("Recursivity detected in Equivalence replacement",
-                        place_of(*changed, str_printf("equivalence '%s' is defined through itself",
-                                                      changed->name.c_str())));
+            raise_error(
+                "Recursivity detected in Equivalence replacement",
+                place_of(*changed, str_printf("equivalence '%s' is defined through itself", changed->name.c_str())));
 }

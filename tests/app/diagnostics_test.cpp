@@ -38,7 +38,8 @@ run_output run_in(const temp_folder& folder, std::vector<std::string> args) {
     r.out = out.str();
     r.err = err.str();
     for (const auto& entry : fs::recursive_directory_iterator(folder.root()))
-        if (entry.is_regular_file()) r.files[fs::relative(entry.path(), folder.root()).string()] = read_file(entry.path());
+        if (entry.is_regular_file())
+            r.files[fs::relative(entry.path(), folder.root()).string()] = read_file(entry.path());
     return r;
 }
 
@@ -173,9 +174,8 @@ TEST(warnings, console_and_editor_lines_without_changing_the_bytes) {
     const int numbers[] = {3, 4, 9, 10, 12};
     std::string err;
     for (size_t i = 0; i < std::size(lines); ++i) {
-        EXPECT_NE(std::string::npos,
-                  warned.out.find("    [Warning] " + lines[i] + " (line " + std::to_string(numbers[i]) +
-                                  ", file 'prog.s')\n"))
+        EXPECT_NE(std::string::npos, warned.out.find("    [Warning] " + lines[i] + " (line " +
+                                                     std::to_string(numbers[i]) + ", file 'prog.s')\n"))
             << lines[i];
         err += "prog.s:" + std::to_string(numbers[i]) + ": warning: " + lines[i] + "\n";
     }

@@ -10,10 +10,9 @@ TEST(name_distance, counts_edits_swaps_and_case) {
         const char* b;
         int distance;
     } cases[] = {
-        {"COUNTER", "COUNTER", 0}, {"COUNTR", "COUNTER", 1},  {"COUNTERS", "COUNTER", 1},
-        {"CUONTER", "COUNTER", 1}, {"COUNTEX", "COUNTER", 1}, {"counter", "COUNTER", 1},
-        {"CNTR", "COUNTER", 3},    {"", "ABC", 3},            {"LOOP", "", 4},
-        {"ABCD", "BADC", 2},       {"Loop1", "loop2", 1},
+        {"COUNTER", "COUNTER", 0}, {"COUNTR", "COUNTER", 1},  {"COUNTERS", "COUNTER", 1}, {"CUONTER", "COUNTER", 1},
+        {"COUNTEX", "COUNTER", 1}, {"counter", "COUNTER", 1}, {"CNTR", "COUNTER", 3},     {"", "ABC", 3},
+        {"LOOP", "", 4},           {"ABCD", "BADC", 2},       {"Loop1", "loop2", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.distance, name_distance(c.a, c.b)) << c.a << " / " << c.b;
@@ -27,15 +26,15 @@ TEST(closest_name, only_one_close_candidate_is_suggested) {
         const char* name;
         std::optional<std::string> suggested;
     } cases[] = {
-        {"COUNTR", "COUNTER"},     // one letter missing
-        {"CUONTER", "COUNTER"},    // two letters swapped
-        {"start", "START"},        // letter case only
-        {"LOOP3", std::nullopt},   // LOOP and LOOP2 are both one edit away
+        {"COUNTR", "COUNTER"},    // one letter missing
+        {"CUONTER", "COUNTER"},   // two letters swapped
+        {"start", "START"},       // letter case only
+        {"LOOP3", std::nullopt},  // LOOP and LOOP2 are both one edit away
         {"MAIN_LOPP", "MAIN_LOOP"},
-        {"CNTR", std::nullopt},    // three edits: too far for a short name
+        {"CNTR", std::nullopt},  // three edits: too far for a short name
         {"PTX", "PTR"},
         {"QQQ", std::nullopt},
-        {"COUNTER", std::nullopt}, // the name itself is no suggestion
+        {"COUNTER", std::nullopt},  // the name itself is no suggestion
     };
     for (const auto& c : cases) EXPECT_EQ(c.suggested, closest_name(c.name, labels)) << c.name;
     EXPECT_EQ(std::nullopt, closest_name("COUNTR", {}));
