@@ -86,7 +86,8 @@ std::optional<std::string> immediate_without_hash(const source_line& line, omf_s
     if (!line.operand.empty() && line.operand[0] == '#') return std::nullopt;
     const int labels = label_count(line.operand, segment);
     if (labels == 0 || labels % 2 != 0) return std::nullopt;
-    return str_printf("operand '%s' has no '#' but is an immediate value, not an address (its labels are even in number)",
+    return str_printf("operand '%s' has no '#' but is an immediate value, not an address "
+                      "(its labels are even in number)",
                       line.operand.c_str());
 }
 
