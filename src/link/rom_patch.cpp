@@ -193,6 +193,7 @@ std::optional<rom_target> choose_target(const std::string& folder, const omf_pro
     if (in && out && strcasecmp(in->c_str(), out->c_str()) != 0) {
         console() << str_printf("  + Copying ROM '%s' to ROM '%s'...\n", in->c_str(), out->c_str());
         std::optional<bytes> copy = read_bytes(folder + *in);
+        if (copy) note_file_read(open_path(folder + *in));
         return rom_target{*out, copy ? copy : read_bytes(folder + *out)};
     }
     if (in) {

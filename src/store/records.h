@@ -42,6 +42,12 @@ struct diagnostic {
     std::string text;
 };
 
+// A name given a value on the command line (-D NAME=VALUE).
+struct name_definition {
+    std::string name;
+    std::string value;
+};
+
 // The run's parameter record: folders, date texts, listing name and the
 // messages kept back during the passes. Text buffers of a fixed size in the
 // original design are growable strings here.
@@ -53,6 +59,10 @@ struct parameter {
     std::string error_buffer;
     std::string deferred_error;
     diagnostic deferred_place;  // where `deferred_error` happened, in plain words
+    std::vector<name_definition> definitions;  // -D, in command-line order
+    std::string symbol_file;                   // --symbols FILE, or empty
+    std::vector<std::string> files_read;       // every input file read, in order, once each
+    std::vector<std::string> files_written;    // every output file written, in order, once each
 };
 
 // A name and a value: entries of the vocabulary tables.

@@ -93,6 +93,11 @@ struct diagnostic_settings {
     std::string master_path;       // the source file named on the command line
 };
 
+// The files the run read and wrote, each noted once in the parameter record
+// (nothing is noted while there is none), for the dependency file.
+void note_file_read(const std::string& path);
+void note_file_written(const std::string& path);
+
 // Run-wide settings kept by the store.
 diagnostic_settings& diagnostic_options();
 std::ostream& diagnostics_stream();

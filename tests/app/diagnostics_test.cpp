@@ -138,6 +138,15 @@ TEST(gnu_diagnostics, every_common_failure_names_its_line_and_leaves_stdout_alon
     }
 }
 
+// A misused option stops the run before any source is named: the program
+// stands for the file.
+TEST(gnu_diagnostics, misused_option_is_named_by_the_program) {
+    temp_folder folder("diag_option");
+    run_output r = run_in(folder, {"--diagnostics=gnu", "-D"});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ("asm816:0: error: Option -D needs NAME or NAME=VALUE\n", r.err);
+}
+
 const char* const warned_program =
     " ORG $1000\n"
     " MX %11\n"
