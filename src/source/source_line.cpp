@@ -82,7 +82,7 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     }
     int first = first_visible(raw);
     if (first != -1 && first != ';' && first != '*') {
-        line_fields fields = split_line(raw, line_place{file.name, line->line_number});
+        line_fields fields = split_line(raw, line_place{file.name, line->line_number, file.path});
         line->label = std::move(fields.label);
         line->opcode = std::move(fields.opcode);
         line->operand = std::move(fields.operand);

@@ -35,6 +35,15 @@ enum class line_type : int {
     external = 10,
 };
 
+// A message placed at a line of a file, for the diagnostics an editor reads:
+// `file` is the path as given on the command line or as the including line
+// makes it, `line` 0 when no line is concerned, `text` in plain words.
+struct diagnostic {
+    std::string file;
+    int line = 0;
+    std::string text;
+};
+
 // A name given a value on the command line (-D NAME=VALUE).
 struct name_definition {
     std::string name;
@@ -51,6 +60,7 @@ struct parameter {
     std::string output_folder;
     std::string error_buffer;
     std::string deferred_error;
+    diagnostic deferred_place;  // where `deferred_error` happened, in plain words
     std::vector<name_definition> definitions;  // -D, in command-line order
     std::string symbol_file;                   // --symbols FILE, or empty
     std::vector<std::string> files_read;       // every input file read, in order, once each
@@ -106,6 +116,12 @@ struct source_line {
     int64_t full_value = -1;
     relocate_address* external_relocation = nullptr;
     std::string relocation_text = "         ";
+    // Macro parameters, for messages: a call line holds the number of
+    // parameters it gives and the highest ]n its body uses; a line of an
+    // expansion points to its call and holds the highest ]n it uses itself.
+    const source_line* macro_call = nullptr;
+    int parameters_given = 0;
+    int highest_parameter = 0;
     source_line* next = nullptr;
 };
 
@@ -127,10 +143,34 @@ private:
     struct block {
         source_line* records = nullptr;
         size_t capacity = 0;
-        size_t used = 0;
+        size_t used = 0;  // never 0: a block is made for a record and goes with its last one
     };
     std::vector<block> blocks_;
     size_t count_ = 0;
+
+public:
+    // Walks the records in the order they were added, giving a pointer to each.
+    class iterator {
+    public:
+        iterator(const std::vector<block>* blocks, size_t block, size_t record)
+            : blocks_(blocks), block_(block), record_(record) {}
+        source_line* operator*() const { return (*blocks_)[block_].records + record_; }
+        iterator& operator++() {
+            if (++record_ == (*blocks_)[block_].used) {
+                ++block_;
+                record_ = 0;
+            }
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return block_ == other.block_ && record_ == other.record_; }
+
+    private:
+        const std::vector<block>* blocks_;
+        size_t block_;
+        size_t record_;
+    };
+    iterator begin() const { return iterator(&blocks_, 0, 0); }
+    iterator end() const { return iterator(&blocks_, blocks_.size(), 0); }
 };
 
 // A loaded file. It owns every line record made from it, and every line

@@ -215,6 +215,9 @@ TEST(source_lines, arena_keeps_records_in_place) {
     }
     for (int i = 0; i < 3; ++i) arena.drop_last();
     EXPECT_EQ(19997u, arena.size());
+    size_t walked = 0;
+    for (source_line* line : arena) ASSERT_EQ(lines[walked++], line);
+    EXPECT_EQ(19997u, walked);
     source_line* again = arena.add();
     EXPECT_EQ(0, again->line_number);
     EXPECT_TRUE(again->operand.empty());
@@ -225,6 +228,7 @@ TEST(source_lines, arena_keeps_records_in_place) {
     one.drop_last();
     one.drop_last();
     EXPECT_EQ(0u, one.size());
+    EXPECT_TRUE(one.begin() == one.end());
     EXPECT_EQ(nullptr, one.add()->next);
 }
 
