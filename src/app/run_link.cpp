@@ -10,6 +10,7 @@
 #include "app/pipeline.h"
 #include "link/express_load.h"
 #include "link/link_file.h"
+#include "link/link_needs.h"
 #include "link/linker.h"
 #include "link/omf_writer.h"
 #include "link/rom_patch.h"
@@ -28,7 +29,9 @@ int fail_run(int result) {
 }
 
 // Segments of one output file follow each other: each starts where the
-// previous one of the same file ended.
+// previous one of the same file ended. A segment keeps only what linking
+// reads once the next one is to be assembled, unless a later output reads
+// its lines.
 int assemble_segments(omf_project& project, const std::string& macro_folder, const std::string& error_listing) {
     int offset = project.express_load == 1 && project.segment_count > 1 ? 1 : 0;
     int64_t sum = 0;
@@ -46,6 +49,10 @@ int assemble_segments(omf_project& project, const std::string& macro_folder, con
             write_listing(error_listing, segment);
             return result;
         }
+        // The segment assembled last stays whole: an error raised later lists it.
+        if (c + 1 < project.segments.size() &&
+            !later_outputs_read_lines(project, get_parameter(), get_verbosity()))
+            release_segment_lines(segment);
         sum += segment.object_length;
         if (c + 1 < project.segments.size() && project.segments[c + 1]->file_index != segment.file_index) sum = 0;
     }

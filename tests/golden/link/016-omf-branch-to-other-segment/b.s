@@ -1,0 +1,3 @@
+ DSK B
+far ENT
+ RTL

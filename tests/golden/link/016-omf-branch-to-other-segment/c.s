@@ -1,0 +1,2 @@
+ DSK C
+ RTL

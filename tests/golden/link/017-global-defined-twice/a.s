@@ -1,0 +1,4 @@
+* the first definition
+ ORG $1000
+dup ENT
+ RTS

@@ -1,0 +1,5 @@
+* the second definition
+ ORG $2000
+ NOP
+dup ENT
+ RTS

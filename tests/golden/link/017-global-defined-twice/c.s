@@ -1,0 +1,4 @@
+* the user
+dup EXT
+ ORG $3000
+ JSR dup
