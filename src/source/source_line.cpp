@@ -76,7 +76,7 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     try {
         line = make_source_line(file);
         line->line_number = position + 1;
-        line->text = std::string(raw);
+        line->text = source_text::view_of_terminated(raw);  // the file ends each line with a NUL
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "store/source_text.h"
+
 struct source_file;
 struct source_line;
 struct macro;
@@ -77,7 +79,7 @@ struct item {
 // `source_file::owned_lines`) and chained through `next`. The one-byte
 // fields are flags, 0 or 1.
 struct source_line {
-    std::string text;
+    source_text text;
     int index = 0;
     int line_number = 0;
     source_file* file = nullptr;

@@ -1,0 +1,66 @@
+#include "store/source_text.h"
+
+#include <cstring>
+#include <ostream>
+
+source_text source_text::view_of_terminated(std::string_view text) {
+    source_text made;
+    made.data_ = text.data();
+    made.size_ = static_cast<uint32_t>(text.size());
+    return made;
+}
+
+source_text& source_text::operator=(const source_text& other) {
+    if (this != &other) {
+        release();
+        assign(other);
+    }
+    return *this;
+}
+
+source_text& source_text::operator=(source_text&& other) noexcept {
+    if (this != &other) {
+        release();
+        take(other);
+    }
+    return *this;
+}
+
+source_text& source_text::operator=(std::string_view text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    release();
+    data_ = copy;
+    size_ = static_cast<uint32_t>(text.size());
+    owned_ = true;
+    return *this;
+}
+
+void source_text::assign(const source_text& other) {
+    if (other.owned_) {
+        *this = other.view();
+    } else {
+        data_ = other.data_;
+        size_ = other.size_;
+        owned_ = false;
+    }
+}
+
+void source_text::take(source_text& other) {
+    data_ = other.data_;
+    size_ = other.size_;
+    owned_ = other.owned_;
+    other.data_ = "";
+    other.size_ = 0;
+    other.owned_ = false;
+}
+
+void source_text::release() {
+    if (owned_) delete[] data_;
+    data_ = "";
+    size_ = 0;
+    owned_ = false;
+}
+
+std::ostream& operator<<(std::ostream& out, const source_text& text) { return out << text.view(); }
