@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "store/short_text.h"
 #include "store/source_text.h"
 
 struct source_file;
@@ -77,13 +78,42 @@ struct item {
 
 // One line of a segment. Lines are owned by a source file (see
 // `source_file::owned_lines`) and chained through `next`. The one-byte
-// fields are flags, 0 or 1.
+// fields are flags, 0 or 1. Fields are grouped by size, so that the record
+// has no holes.
 struct source_line {
+    std::string label;
+    std::string opcode;
+    std::string operand;
+    std::string comment;
     source_text text;
+    short_text relocation_text{"         "};
+    std::vector<uint8_t> object;
+    source_file* file = nullptr;
+    source_line* dum_line = nullptr;
+    variable* variable_ref = nullptr;
+    struct macro* macro = nullptr;
+    relocate_address* external_relocation = nullptr;
+    // Macro parameters, for messages: a call line holds the number of
+    // parameters it gives and the highest ]n its body uses; a line of an
+    // expansion points to its call and holds the highest ]n it uses itself.
+    const source_line* macro_call = nullptr;
+    source_line* next = nullptr;
+    int64_t address = -1;
+    int64_t object_address = 0;
+    int64_t size = -1;
+    int64_t operand_value = -1;
+    int64_t full_value = -1;
     int index = 0;
     int line_number = 0;
-    source_file* file = nullptr;
     line_type type = line_type::unknown;
+    int cond_depth = 0;
+    int cond_level = 0;
+    int bank = 0;
+    int object_bank = 0;
+    int address_mode = 0;
+    int parameters_given = 0;
+    int highest_parameter = 0;
+    std::array<uint8_t, 4> operand_bytes{};
     int8_t in_macro_definition = 0;
     int8_t from_source = 1;
     int8_t active = 1;
@@ -92,39 +122,11 @@ struct source_line {
     int8_t from_local_label = 0;
     int8_t hide_label = 0;
     int8_t in_dum = 0;
-    source_line* dum_line = nullptr;
-    std::string label;
-    std::string opcode;
-    std::string operand;
-    std::string comment;
-    int cond_depth = 0;
-    int cond_level = 0;
+    int8_t org_active = 0;
+    int8_t relocated = 0;
     char m_flag = '?';
     char x_flag = '?';
-    int8_t org_active = 0;
-    variable* variable_ref = nullptr;
-    struct macro* macro = nullptr;
-    int bank = 0;
-    int object_bank = 0;
-    int64_t address = -1;
-    int64_t object_address = 0;
-    int64_t size = -1;
     uint8_t opcode_byte = 0;
-    int address_mode = 0;
-    int8_t relocated = 0;
-    std::array<uint8_t, 4> operand_bytes{};
-    std::vector<uint8_t> object;
-    int64_t operand_value = -1;
-    int64_t full_value = -1;
-    relocate_address* external_relocation = nullptr;
-    std::string relocation_text = "         ";
-    // Macro parameters, for messages: a call line holds the number of
-    // parameters it gives and the highest ]n its body uses; a line of an
-    // expansion points to its call and holds the highest ]n it uses itself.
-    const source_line* macro_call = nullptr;
-    int parameters_given = 0;
-    int highest_parameter = 0;
-    source_line* next = nullptr;
 };
 
 // The line records of one file, kept in blocks that never move: a line's
