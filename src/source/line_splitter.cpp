@@ -27,73 +27,98 @@ diagnostic diagnostic_of(const line_place& place, std::string text) {
 }
 
 // A word longer than the limit is refused; a comment may be of any length.
-void check_word(const line_token& token, const line_place& place, std::string_view raw) {
-    if (token.kind == 1 && token.text.size() > max_token_length)
-        raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length, token.text.c_str(),
-                               place_text(place, raw).c_str()),
+void check_word(std::string_view word, const line_place& place, std::string_view raw) {
+    if (word.size() > max_token_length)
+        raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length,
+                               std::string(word.substr(0, 20)).c_str(), place_text(place, raw).c_str()),
                     diagnostic_of(place, str_printf("word longer than %zu characters", max_token_length)));
 }
 
-}  // namespace
-
-std::string trim_blanks(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
     size_t end = text.size();
     while (end > 0 && (text[end - 1] == '\0' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == ' '))
         --end;
     size_t begin = 0;
     while (begin < end && (text[begin] == '\t' || text[begin] == '\n' || text[begin] == ' ')) ++begin;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
-// Words and runs of blanks. A quote opens a run that goes up to the next
-// same quote of the line, blanks and ";" included; a ";" that starts a word
-// makes the rest of the line one comment word.
-std::vector<line_token> tokenize_line(std::string_view raw, const line_place& place) {
-    std::vector<line_token> tokens;
-    if (raw.empty()) return tokens;
+// A token of the line: a view into it, and 1 for a word, 2 for blanks.
+struct token_view {
+    std::string_view text;
+    int kind = 0;
+};
+
+// Words and runs of blanks, given to `emit` in order. A quote opens a run
+// that goes up to the next same quote of the line, blanks and ";" included;
+// a ";" that starts a word makes the rest of the line one comment word.
+template <class Emit>
+void cut_tokens(std::string_view raw, const line_place& place, Emit emit) {
+    if (raw.empty()) return;
     if (is_comment_start(raw.front())) {
-        tokens.push_back({std::string(raw), 1});
-        return tokens;
+        emit(token_view{raw, 1});
+        return;
     }
-    tokens.reserve(8);  // label, opcode, operand and comment with the blanks between them
-    line_token current;
+    int kind = 0;
     size_t start = 0;  // where the current token begins: its text is raw[start, end)
-    auto emit = [&](size_t end) {
-        if (current.kind == 0) return;
-        current.text.assign(raw.substr(start, end - start));
-        check_word(current, place, raw);
-        tokens.push_back(std::move(current));
-        current = line_token{};
+    auto close = [&](size_t end) {
+        if (kind == 0) return;
+        std::string_view text = raw.substr(start, end - start);
+        if (kind == 1) check_word(text, place, raw);
+        emit(token_view{text, kind});
+        kind = 0;
     };
     size_t i = 0;
     while (i < raw.size()) {
         char c = raw[i];
         if (is_blank(c)) {
-            if (current.kind == 1) emit(i);
-            if (current.kind == 0) start = i;
-            current.kind = 2;
+            if (kind == 1) close(i);
+            if (kind == 0) start = i;
+            kind = 2;
             ++i;
             continue;
         }
-        if (current.kind == 2) {
-            emit(i);
+        if (kind == 2) {
+            close(i);
             if (c == ';') {
-                tokens.push_back({std::string(raw.substr(i)), 1});
-                return tokens;
+                emit(token_view{raw.substr(i), 1});
+                return;
             }
         }
-        if (current.kind == 0) start = i;
-        current.kind = 1;
+        if (kind == 0) start = i;
+        kind = 1;
         if (c == '"' || c == '\'') {
-            size_t close = raw.find(c, i + 1);
-            if (close != std::string_view::npos) {
-                i = close + 1;
+            size_t quote = raw.find(c, i + 1);
+            if (quote != std::string_view::npos) {
+                i = quote + 1;
                 continue;
             }
         }
         ++i;
     }
-    emit(i);
+    close(i);
+}
+
+// The operand: the words after the opcode, each run of blanks between them
+// made one blank.
+std::string joined_operand(const std::vector<token_view>& tokens, size_t first, size_t end) {
+    std::string operand;
+    for (size_t i = first; i < end; ++i) {
+        if (tokens[i].kind == 1)
+            operand += tokens[i].text;
+        else if (!operand.empty() && operand.back() != ' ')
+            operand += ' ';
+    }
+    return std::string(trimmed(operand));
+}
+
+}  // namespace
+
+std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }
+
+std::vector<line_token> tokenize_line(std::string_view raw, const line_place& place) {
+    std::vector<line_token> tokens;
+    cut_tokens(raw, place, [&](token_view token) { tokens.push_back({std::string(token.text), token.kind}); });
     return tokens;
 }
 
@@ -102,27 +127,30 @@ line_fields split_line(std::string_view raw, const line_place& place) {
         raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
                     diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
     line_fields fields;
-    std::vector<line_token> tokens = tokenize_line(raw, place);
+    std::vector<token_view> tokens;
+    tokens.reserve(8);  // label, opcode, operand and comment with the blanks between them
+    cut_tokens(raw, place, [&](token_view token) { tokens.push_back(token); });
 
     size_t first_word = 0;
     while (first_word < tokens.size() && tokens[first_word].kind != 1) ++first_word;
     if (first_word == tokens.size()) return fields;
     if (is_comment_start(tokens[first_word].text.front())) {
-        fields.comment = trim_blanks(tokens[first_word].text);
+        fields.comment = trimmed(tokens[first_word].text);
         return fields;
     }
 
-    for (size_t i = 1; i < tokens.size(); ++i)
+    size_t end = tokens.size();
+    for (size_t i = 1; i < end; ++i)
         if (tokens[i].kind == 1 && tokens[i].text.front() == ';') {
-            fields.comment = tokens[i].text;
-            tokens.resize(i);
+            fields.comment = trimmed(tokens[i].text);
+            end = i;
             break;
         }
 
-    if (tokens.front().kind == 1) fields.label = tokens.front().text;
-    size_t opcode = tokens.size();
+    if (tokens.front().kind == 1) fields.label = trimmed(tokens.front().text);
+    size_t opcode = end;
     int blanks = 0;
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    for (size_t i = 0; i < end; ++i) {
         if (tokens[i].kind == 2) {
             ++blanks;
         } else if (blanks == 1) {
@@ -130,18 +158,9 @@ line_fields split_line(std::string_view raw, const line_place& place) {
             break;
         }
     }
-    if (opcode < tokens.size()) {
-        fields.opcode = tokens[opcode].text;
-        for (size_t i = opcode + 1; i < tokens.size(); ++i) {
-            if (tokens[i].kind == 1)
-                fields.operand += tokens[i].text;
-            else if (!fields.operand.empty() && fields.operand.back() != ' ')
-                fields.operand += ' ';
-        }
+    if (opcode < end) {
+        fields.opcode = trimmed(tokens[opcode].text);
+        fields.operand = joined_operand(tokens, opcode + 1, end);
     }
-    fields.label = trim_blanks(fields.label);
-    fields.opcode = trim_blanks(fields.opcode);
-    fields.operand = trim_blanks(fields.operand);
-    fields.comment = trim_blanks(fields.comment);
     return fields;
 }
