@@ -1,6 +1,7 @@
 // The byte size of an operand expression, estimated from the written form of
 // its elements, and the register width that sizes immediate values.
 #include <array>
+#include <span>
 
 #include "codegen/instruction.h"
 #include "expr/element.h"
@@ -12,6 +13,8 @@ namespace {
 bool is_long_mnemonic(const std::string& opcode) {
     static constexpr std::array<const char*, 10> names{"ADCL", "ANDL", "CMPL", "EORL", "JML",
                                                        "JMPL", "LDAL", "ORAL", "SBCL", "STAL"};
+    // Every one of them ends in L: most mnemonics are ruled out at once.
+    if (opcode.size() < 3 || opcode.size() > 4 || folded_letter(opcode.back()) != 'L') return false;
     for (const char* name : names)
         if (same_name_folded(opcode, name)) return true;
     return false;
@@ -21,7 +24,7 @@ bool is_block_move(const std::string& opcode) {
     return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
 }
 
-bool is_operator_element(const std::string& element) {
+bool is_operator_element(std::string_view element) {
     static constexpr std::string_view operators = "<=>#+-*/&.!{} \t\n";
     return element.size() == 1 && operators.find(element[0]) != std::string_view::npos;
 }
@@ -90,7 +93,7 @@ int size_operand(std::string_view text, source_line& line, omf_segment& segment,
                  std::string& message) {
     is_address = 0;
     if (text.empty()) return 0;
-    std::string whole(text);
+    auto whole = [text] { return std::string(text); };  // for the messages
 
     bool immediate = text[0] == '#';
     std::string_view expression = text.substr(immediate ? 1 : 0);
@@ -99,33 +102,36 @@ int size_operand(std::string_view text, source_line& line, omf_segment& segment,
     bool force_absolute = c == '|' || c == '!';
     if (c == '<' || c == '>' || c == '^' || c == '|' || c == '!') expression.remove_prefix(1);
 
-    std::optional<tab_element> elements = split_operand(expression, expression_mode, &line);
-    if (!elements) {
-        message = str_printf("Impossible to decode Operand '%s' as element table", whole.c_str());
+    std::vector<std::string_view> cut;
+    if (!split_operand_views(expression, expression_mode, &line, cut)) {
+        message = str_printf("Impossible to decode Operand '%s' as element table", whole().c_str());
         return 0;
     }
-    if (elements->size() > 1 && (*elements)[0] == "-") elements->erase(elements->begin());
-    if (elements->size() % 2 == 0) {
+    std::span<const std::string_view> elements(cut);
+    if (elements.size() > 1 && elements[0] == "-") elements = elements.subspan(1);
+    if (elements.size() % 2 == 0) {
         message = str_printf("The number of element in '%s' is even (should be value [operator value "
                              "[operator value]...])",
-                             whole.c_str());
+                             whole().c_str());
         return 0;
     }
 
     int max = 0;
     int symbols = 0;
-    for (size_t i = 0; i < elements->size(); ++i) {
-        const std::string& element = (*elements)[i];
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::string_view element = elements[i];
         if (i % 2 == 1) {
             if (!is_operator_element(element)) {
-                message = str_printf("Can't recognize Operator '%s' in Operand '%s'", element.c_str(), whole.c_str());
+                message = str_printf("Can't recognize Operator '%s' in Operand '%s'", std::string(element).c_str(),
+                                     whole().c_str());
                 return 0;
             }
             continue;
         }
         int size = value_element_size(element, segment, symbols);
         if (size == 0) {
-            message = str_printf("Can't find format for element '%s' in Operand '%s'", element.c_str(), whole.c_str());
+            message = str_printf("Can't find format for element '%s' in Operand '%s'", std::string(element).c_str(),
+                                 whole().c_str());
             return 0;
         }
         if (size > max) max = size;
@@ -135,7 +141,7 @@ int size_operand(std::string_view text, source_line& line, omf_segment& segment,
     if (!immediate && (!plain_number || (address_form && addresses_plain_number(force_long, force_absolute, line))))
         is_address = 1;
     if (max == 0) {
-        message = str_printf("Can't get length (in byte) for Operand '%s'", whole.c_str());
+        message = str_printf("Can't get length (in byte) for Operand '%s'", whole().c_str());
         return 0;
     }
     if (is_address) return address_size(max, force_long, force_absolute, line);
