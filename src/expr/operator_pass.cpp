@@ -176,8 +176,15 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
     if (i < operand.size() && std::string_view("<>^|!").find(operand[i]) != std::string_view::npos)
         prefix.mark = operand[i++];
     prefix.rest = operand.substr(i);
-    if (prefix.rest.find_first_of("&*+-./=^") == std::string_view::npos &&
-        prefix.rest.find_first_of("{}") != std::string_view::npos) {
+    // One look at each character: does the rest hold an operator, a brace?
+    bool operation = false;
+    bool brace = false;
+    for (char c : prefix.rest) {
+        operation = operation || c == '&' || c == '*' || c == '+' || c == '-' || c == '.' || c == '/' || c == '=' ||
+                    c == '^';
+        brace = brace || c == '{' || c == '}';
+    }
+    if (!operation && brace) {
         prefix.unbraced.reserve(prefix.rest.size());
         for (char c : prefix.rest)
             if (c != '{' && c != '}') prefix.unbraced.push_back(c);
