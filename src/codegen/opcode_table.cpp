@@ -294,6 +294,27 @@ constexpr bool packed_keys_unique() {
 }
 static_assert(packed_keys_unique(), "every (mnemonic, decoded mode) pair packs to its own key");
 
+// The packed keys again, in an open-addressed hash table built at compile
+// time: a look-up probes a slot or two instead of searching the sorted list.
+constexpr size_t slot_count = 2048;  // a power of two, over twice the entries
+static_assert(slot_count >= 2 * table_size);
+constexpr uint16_t no_entry = 0xFFFF;
+
+constexpr size_t first_slot(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (slot_count - 1);
+}
+
+constexpr std::array<uint16_t, slot_count> hashed_table = [] {
+    std::array<uint16_t, slot_count> slots{};
+    for (uint16_t& slot : slots) slot = no_entry;
+    for (size_t i = 0; i < packed_table.size(); ++i) {
+        size_t at = first_slot(packed_table[i].key);
+        while (slots[at] != no_entry) at = (at + 1) & (slot_count - 1);
+        slots[at] = static_cast<uint16_t>(i);
+    }
+    return slots;
+}();
+
 }  // namespace
 
 std::span<const opcode_entry> opcode_entries() { return opcode_table; }
@@ -302,8 +323,9 @@ const opcode_entry* find_opcode(std::string_view mnemonic, address_mode mode) {
     if (mnemonic.empty() || mnemonic.size() > 4 || mnemonic.find('\0') != std::string_view::npos) return nullptr;
     if (mode_number(mode) < 0 || mode_number(mode) > 0xFF) return nullptr;
     uint64_t key = packed_key(mnemonic, mode);
-    auto it = std::lower_bound(packed_table.begin(), packed_table.end(), key,
-                               [](const packed_entry& e, uint64_t k) { return e.key < k; });
-    if (it == packed_table.end() || it->key != key) return nullptr;
-    return &opcode_table[it->position];
+    for (size_t at = first_slot(key);; at = (at + 1) & (slot_count - 1)) {
+        uint16_t slot = hashed_table[at];
+        if (slot == no_entry) return nullptr;
+        if (packed_table[slot].key == key) return &opcode_table[packed_table[slot].position];
+    }
 }
