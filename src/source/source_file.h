@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/records.h"
+#include "store/store.h"
 
 // One token of the line splitter: kind 1 is a word, kind 2 a run of blanks.
 struct line_token {
@@ -61,7 +62,11 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
 // The name of the line's file for messages ("" for a line without file).
 const char* file_name_of(const source_line& line);
 // Whether the line's opcode is `opcode`, compared without regard to case.
-bool opcode_is(const source_line& line, std::string_view opcode);
+// Inline, as every stage asks it of every line: most answers come from the
+// lengths alone.
+inline bool opcode_is(const source_line& line, std::string_view opcode) {
+    return same_name_folded(line.opcode, opcode);
+}
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);

@@ -159,4 +159,3 @@ void reserve_anonid(int64_t number) {
 
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
-bool opcode_is(const source_line& line, std::string_view opcode) { return same_name_folded(line.opcode, opcode); }
