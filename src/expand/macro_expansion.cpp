@@ -76,7 +76,10 @@ macro_parameters split_parameters(const source_line& call) {
 std::string line_text(const source_line& line) {
     std::string text = line.label + " " + line.opcode;
     if (!line.operand.empty()) text += " " + line.operand;
-    if (!line.comment.empty()) text += " " + line.comment;
+    if (!line.comment.empty()) {
+        text += ' ';
+        text += line.comment;
+    }
     return text;
 }
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "store/short_text.h"
+#include "store/compact_string.h"
 #include "store/source_text.h"
 
 struct source_file;
@@ -84,9 +84,9 @@ struct source_line {
     std::string label;
     std::string opcode;
     std::string operand;
-    std::string comment;
+    compact_string comment;
     source_text text;
-    short_text relocation_text{"         "};
+    compact_string relocation_text{"         "};
     std::vector<uint8_t> object;
     source_file* file = nullptr;
     source_line* dum_line = nullptr;

@@ -32,7 +32,7 @@ void add_top_line(source_file& master, const name_definition& definition) {
     line->opcode = "EQU";
     line->operand = definition.value;
     line->comment = "; command line";
-    line->text = definition.name + " EQU " + definition.value + " " + line->comment;
+    line->text = definition.name + " EQU " + definition.value + " " + std::string(line->comment);
     line->line_number = 0;
     line->next = master.first_line;
     master.first_line = line;

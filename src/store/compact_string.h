@@ -1,0 +1,62 @@
+// A string of sixteen bytes for the fields of a line record that are mostly
+// short or empty: up to 15 characters live inside it, longer ones in an
+// allocation of their own. The characters are always followed by a NUL.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+class compact_string {
+public:
+    compact_string() { set_inline_size(0); }
+    compact_string(std::string_view text) : compact_string() { assign(text); }
+    compact_string(const compact_string& other) : compact_string() { assign(other.view()); }
+    compact_string(compact_string&& other) noexcept;
+    compact_string& operator=(const compact_string& other);
+    compact_string& operator=(compact_string&& other) noexcept;
+    compact_string& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    ~compact_string() { release(); }
+
+    const char* c_str() const { return data(); }
+    const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
+    size_t size() const { return on_heap() ? heap_size() : inline_capacity - bytes_[inline_capacity]; }
+    bool empty() const { return size() == 0; }
+    std::string_view view() const { return {data(), size()}; }
+    char front() const { return data()[0]; }
+    char back() const { return data()[size() - 1]; }
+    char operator[](size_t i) const { return data()[i]; }
+    size_t find(std::string_view what, size_t from = 0) const { return view().find(what, from); }
+    size_t find(char c, size_t from = 0) const { return view().find(c, from); }
+    size_t rfind(char c, size_t from = std::string_view::npos) const { return view().rfind(c, from); }
+    std::string substr(size_t from, size_t count = std::string_view::npos) const {
+        return std::string(view().substr(from, count));
+    }
+    bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+    void clear() { release(); }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    friend bool operator==(const compact_string& a, std::string_view b) { return a.view() == b; }
+
+private:
+    // bytes_[15] holds 15 minus the inline size, so that it is the NUL of a
+    // full inline text, or heap_mark when the text is allocated; the pointer
+    // and the size then lie at the front.
+    static constexpr size_t inline_capacity = 15;
+    static constexpr unsigned char heap_mark = 0xFF;
+
+    bool on_heap() const { return bytes_[inline_capacity] == heap_mark; }
+    const char* heap_data() const;
+    size_t heap_size() const;
+    void set_inline_size(size_t size);
+    void assign(std::string_view text);
+    void release();
+
+    alignas(8) unsigned char bytes_[16];
+};
+
+std::ostream& operator<<(std::ostream& out, const compact_string& text);
