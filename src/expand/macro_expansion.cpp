@@ -74,7 +74,9 @@ macro_parameters split_parameters(const source_line& call) {
 
 // The raw text shown for an expanded line, as if it had been written.
 std::string line_text(const source_line& line) {
-    std::string text = line.label + " " + line.opcode;
+    std::string text(line.label);
+    text += ' ';
+    text += line.opcode;
     if (!line.operand.empty()) text += " " + line.operand;
     if (!line.comment.empty()) {
         text += ' ';

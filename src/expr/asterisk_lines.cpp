@@ -8,12 +8,12 @@
 
 namespace {
 
-bool names_current_address(const std::string& label, const std::string& opcode, const std::string& operand) {
+bool names_current_address(std::string_view label, std::string_view opcode, std::string_view operand) {
     return !label.empty() && opcode == "=" && operand == "*";
 }
 
 // Data directives take a comma list whose values are looked at one by one.
-bool is_data_directive(const omf_segment& segment, const std::string& opcode) {
+bool is_data_directive(const omf_segment& segment, std::string_view opcode) {
     for (const auto& entry : segment.tab_data.entries)
         if (same_name_folded(entry->name, opcode)) return true;
     return false;

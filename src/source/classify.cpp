@@ -39,7 +39,7 @@ classify_outcome look_up_opcode(source_line& line, omf_segment& segment) {
     } else if (table_find(segment.tab_opcode, line.opcode)) {
         line.type = line_type::code;
     } else if (is_absolute_form(line, segment)) {
-        line.opcode.resize(3);
+        line.opcode = line.opcode.view().substr(0, 3);
         line.type = line_type::code;
         line.no_direct_page = 1;
     } else if (table_find(segment.tab_data, line.opcode)) {

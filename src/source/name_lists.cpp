@@ -57,7 +57,9 @@ classify_outcome declare_global_names(source_line& line, omf_segment& segment) {
 // One External line per name, in the order of the list.
 classify_outcome declare_external_names(source_line& line) {
     if (line.operand.find(',') == std::string::npos) {
-        line.label.swap(line.operand);
+        std::string label(line.label);
+        line.label = line.operand;
+        line.operand = std::move(label);
         line.type = line_type::external;
         return classify_outcome::typed;
     }

@@ -3,13 +3,6 @@
 #include <cstring>
 #include <ostream>
 
-namespace {
-
-constexpr size_t pointer_at = 0;
-constexpr size_t size_at = 8;
-
-}  // namespace
-
 compact_string::compact_string(compact_string&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.set_inline_size(0);
@@ -29,26 +22,9 @@ compact_string& compact_string::operator=(compact_string&& other) noexcept {
     return *this;
 }
 
-const char* compact_string::heap_data() const {
-    const char* pointer = nullptr;
-    std::memcpy(&pointer, bytes_ + pointer_at, sizeof pointer);
-    return pointer;
-}
-
-size_t compact_string::heap_size() const {
-    uint32_t size = 0;
-    std::memcpy(&size, bytes_ + size_at, sizeof size);
-    return size;
-}
-
-void compact_string::set_inline_size(size_t size) {
-    std::memset(bytes_ + size, 0, inline_capacity - size);
-    bytes_[inline_capacity] = static_cast<unsigned char>(inline_capacity - size);
-}
-
 // The text may be a view of this string's own characters: it is copied
 // before the old characters go.
-void compact_string::assign(std::string_view text) {
+void compact_string::assign_long(std::string_view text) {
     if (text.size() <= inline_capacity) {
         unsigned char copy[inline_capacity];
         std::memcpy(copy, text.data(), text.size());
@@ -62,8 +38,8 @@ void compact_string::assign(std::string_view text) {
     held[text.size()] = '\0';
     release();
     uint32_t size = static_cast<uint32_t>(text.size());
-    std::memcpy(bytes_ + pointer_at, &held, sizeof held);
-    std::memcpy(bytes_ + size_at, &size, sizeof size);
+    std::memcpy(bytes_, &held, sizeof held);
+    std::memcpy(bytes_ + sizeof held, &size, sizeof size);
     bytes_[inline_capacity] = heap_mark;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,19 +21,27 @@ public:
         assign(text);
         return *this;
     }
-    ~compact_string() { release(); }
+    ~compact_string() {
+        if (on_heap()) delete[] heap_data();
+    }
 
     const char* c_str() const { return data(); }
     const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
     size_t size() const { return on_heap() ? heap_size() : inline_capacity - bytes_[inline_capacity]; }
-    bool empty() const { return size() == 0; }
-    std::string_view view() const { return {data(), size()}; }
+    bool empty() const { return bytes_[inline_capacity] == inline_capacity; }  // a held text is never empty
+    std::string_view view() const {
+        if (on_heap()) return {heap_data(), heap_size()};
+        return {reinterpret_cast<const char*>(bytes_), inline_capacity - bytes_[inline_capacity]};
+    }
     char front() const { return data()[0]; }
     char back() const { return data()[size() - 1]; }
     char operator[](size_t i) const { return data()[i]; }
     size_t find(std::string_view what, size_t from = 0) const { return view().find(what, from); }
     size_t find(char c, size_t from = 0) const { return view().find(c, from); }
     size_t rfind(char c, size_t from = std::string_view::npos) const { return view().rfind(c, from); }
+    size_t rfind(std::string_view what, size_t from = std::string_view::npos) const {
+        return view().rfind(what, from);
+    }
     std::string substr(size_t from, size_t count = std::string_view::npos) const {
         return std::string(view().substr(from, count));
     }
@@ -41,19 +50,47 @@ public:
     operator std::string_view() const { return view(); }
     operator std::string() const { return std::string(view()); }
     friend bool operator==(const compact_string& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const compact_string& a, const compact_string& b) { return a.view() == b.view(); }
+    friend std::string operator+(const compact_string& a, std::string_view b) {
+        std::string joined(a.view());
+        joined += b;
+        return joined;
+    }
+    friend std::string operator+(std::string a, const compact_string& b) { return a += b.view(); }
 
 private:
     // bytes_[15] holds 15 minus the inline size, so that it is the NUL of a
     // full inline text, or heap_mark when the text is allocated; the pointer
-    // and the size then lie at the front.
+    // and then the size lie at the front.
     static constexpr size_t inline_capacity = 15;
     static constexpr unsigned char heap_mark = 0xFF;
 
     bool on_heap() const { return bytes_[inline_capacity] == heap_mark; }
-    const char* heap_data() const;
-    size_t heap_size() const;
-    void set_inline_size(size_t size);
-    void assign(std::string_view text);
+    const char* heap_data() const {
+        const char* pointer = nullptr;
+        std::memcpy(&pointer, bytes_, sizeof pointer);
+        return pointer;
+    }
+    size_t heap_size() const {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes_ + sizeof(char*), sizeof size);
+        return size;
+    }
+    void set_inline_size(size_t size) {
+        std::memset(bytes_ + size, 0, inline_capacity - size);
+        bytes_[inline_capacity] = static_cast<unsigned char>(inline_capacity - size);
+    }
+    // Short texts over a short text stay inside, without a call; the text
+    // may be a view of this string's own characters.
+    void assign(std::string_view text) {
+        if (text.size() <= inline_capacity && !on_heap()) {
+            std::memmove(bytes_, text.data(), text.size());
+            set_inline_size(text.size());
+        } else {
+            assign_long(text);
+        }
+    }
+    void assign_long(std::string_view text);
     void release();
 
     alignas(8) unsigned char bytes_[16];

@@ -81,8 +81,8 @@ struct item {
 // fields are flags, 0 or 1. Fields are grouped by size, so that the record
 // has no holes.
 struct source_line {
-    std::string label;
-    std::string opcode;
+    compact_string label;
+    compact_string opcode;
     std::string operand;
     compact_string comment;
     source_text text;
