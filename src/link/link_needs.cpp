@@ -66,10 +66,18 @@ void release_segment_lines(omf_segment& segment) {
     if (files.empty() || !owns_every_line(segment, kept)) return;
     kept.owner = files.front().get();
 
-    for (auto& entry : segment.tab_label.entries) entry->line = entry->global ? keep(kept, entry->line) : nullptr;
-    for (auto& entry : segment.tab_external.entries) entry->line = keep(kept, entry->line);
+    // Every copy is made before any record is changed: should memory run
+    // out, the segment is still whole for the error listing.
+    for (const auto& entry : segment.tab_label.entries)
+        if (entry->global) keep(kept, entry->line);
+    for (const auto& entry : segment.tab_external.entries) keep(kept, entry->line);
+    for (const auto& record : segment.relocations) keep(kept, record->line);
+
+    auto copy_of = [&](const source_line* line) { return line ? kept.lines.at(line) : nullptr; };
+    for (auto& entry : segment.tab_label.entries) entry->line = entry->global ? copy_of(entry->line) : nullptr;
+    for (auto& entry : segment.tab_external.entries) entry->line = copy_of(entry->line);
     for (auto& record : segment.relocations) {
-        record->line = keep(kept, record->line);
+        record->line = copy_of(record->line);
         record->line_bytes = nullptr;  // the line's own bytes are only listed
     }
     table_free(segment.tab_macro);
