@@ -61,7 +61,7 @@ int link_segments(omf_project& project) {
 }
 
 // Non-zero when an output file could not be written.
-int write_project(omf_project& project, const std::string& folder) {
+int write_outputs(omf_project& project, const std::string& folder) {
     int failed = 0;
     if (project.binary_output && !project.named_binary) {
         console() << "  + Build Binary output files...\n";
@@ -75,6 +75,21 @@ int write_project(omf_project& project, const std::string& folder) {
         console() << "  + Build OMF output file...\n";
         failed = write_omf_file(folder, project);
     }
+    return failed;
+}
+
+// The file-information record is written once, after the last output file,
+// and also when writing stops on an exception.
+int write_project(omf_project& project, const std::string& folder) {
+    hold_file_information(project);
+    int failed = 0;
+    try {
+        failed = write_outputs(project, folder);
+    } catch (...) {
+        flush_file_information(project);
+        throw;
+    }
+    flush_file_information(project);
     return failed;
 }
 

@@ -17,6 +17,7 @@ struct variable;
 struct external;
 struct relocate_address;
 struct omf_segment;
+struct file_information_hold;
 
 // The kind of a source line, decided by line classification.
 enum class line_type : int {
@@ -257,4 +258,6 @@ struct omf_project {
     int omf_output = 0;
     int binary_output = 0;
     int named_binary = 0;
+    // While set, the file-information record is kept here and written once.
+    std::shared_ptr<file_information_hold> held_information;
 };
