@@ -15,6 +15,7 @@
 #include "link/rom_patch.h"
 #include "output/binary_file.h"
 #include "output/listing.h"
+#include "output/output_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -79,16 +80,20 @@ int write_outputs(omf_project& project, const std::string& folder) {
 }
 
 // The file-information record is written once, after the last output file,
-// and also when writing stops on an exception.
+// and also when writing stops on an exception; the sources are looked up
+// once for all the output files.
 int write_project(omf_project& project, const std::string& folder) {
     hold_file_information(project);
+    hold_project_sources(project);
     int failed = 0;
     try {
         failed = write_outputs(project, folder);
     } catch (...) {
+        release_project_sources(project);
         flush_file_information(project);
         throw;
     }
+    release_project_sources(project);
     flush_file_information(project);
     return failed;
 }

@@ -2,10 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "source/file_lookup.h"
+#include "store/message.h"
 #include "store/store.h"
+
+using file_stamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
 
 // A folder part that does not exist as written is looked up ignoring letter
 // case, as source files are, so that an output named OUT\GAME lands in an
@@ -45,16 +51,93 @@ std::string default_output_name(omf_segment& segment) {
     return dot == std::string::npos ? master->name : master->name.substr(0, dot);
 }
 
+// The project's source files as found on disk, by size and time of last
+// change: an output file can only be one of the sources that share both.
+// A lookup that raised stops the list there, as a walk in order would have.
+struct project_source_files {
+    bool found = false;
+    std::map<file_stamp, std::vector<std::string>> by_stamp;
+    std::vector<std::string> unstamped;
+    bool raised = false;
+    std::string error;
+    std::unordered_set<std::string> names;  // file parts of the sources' paths, lower case
+};
+
+namespace {
+
+std::string lower_case(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool stamp_of(const std::string& path, file_stamp& stamp) {
+    std::error_code error;
+    stamp.first = std::filesystem::file_size(path, error);
+    if (error) return false;
+    stamp.second = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+void find_sources(project_source_files& sources, const omf_project& project) {
+    sources = project_source_files{};
+    sources.found = true;
+    for (const auto& segment : project.segments)
+        for (const auto& file : segment->source_files)
+            if (!file->path.empty()) sources.names.insert(lower_case(file_part(file->path)));
+    try {
+        for (const auto& segment : project.segments)
+            for (const auto& file : segment->source_files) {
+                if (file->path.empty()) continue;
+                std::string source = find_file(file->path);
+                if (source.empty()) continue;
+                file_stamp stamp;
+                if (stamp_of(source, stamp))
+                    sources.by_stamp[stamp].push_back(source);
+                else
+                    sources.unstamped.push_back(source);
+            }
+    } catch (const assembly_error& error) {
+        sources.raised = true;
+        sources.error = error.what();
+    }
+}
+
+bool is_one_of(const std::string& target, const std::vector<std::string>& paths) {
+    std::error_code error;
+    for (const std::string& path : paths)
+        if (std::filesystem::equivalent(target, path, error)) return true;
+    return false;
+}
+
+}  // namespace
+
+void hold_project_sources(omf_project& project) {
+    if (!project.held_sources) project.held_sources = std::make_shared<project_source_files>();
+}
+
+void release_project_sources(omf_project& project) { project.held_sources.reset(); }
+
+// A file about to be created under a name that a source's name could be
+// found as (letter case aside) may change what the sources are found as.
 bool is_project_source(const std::string& path, const omf_project& project) {
     namespace fs = std::filesystem;
     std::error_code error;
     const std::string target = native_path(path);
-    if (!fs::is_regular_file(target, error)) return false;
-    for (const auto& segment : project.segments)
-        for (const auto& file : segment->source_files) {
-            if (file->path.empty()) continue;
-            std::string source = find_file(file->path);
-            if (!source.empty() && fs::equivalent(target, source, error)) return true;
-        }
+    project_source_files once;
+    project_source_files& sources = project.held_sources ? *project.held_sources : once;
+    if (!fs::is_regular_file(target, error)) {
+        if (sources.found && sources.names.count(lower_case(file_part(target)))) sources.found = false;
+        return false;
+    }
+    if (!sources.found) find_sources(sources, project);
+    file_stamp stamp;
+    if (stamp_of(target, stamp)) {
+        auto same = sources.by_stamp.find(stamp);
+        if (same != sources.by_stamp.end() && is_one_of(target, same->second)) return true;
+    }
+    if (is_one_of(target, sources.unstamped)) return true;
+    if (sources.raised) raise_error(sources.error);
     return false;
 }

@@ -25,3 +25,8 @@ std::string default_output_name(omf_segment& segment);
 // True when `path` is a file the project was assembled from (a master file
 // without extension, or DSK prog.s in prog.s), which no output may replace.
 bool is_project_source(const std::string& path, const omf_project& project);
+
+// From `hold_project_sources` to `release_project_sources`, the project's
+// source files are looked up on disk once for all the outputs checked.
+void hold_project_sources(omf_project& project);
+void release_project_sources(omf_project& project);

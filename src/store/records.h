@@ -18,6 +18,7 @@ struct external;
 struct relocate_address;
 struct omf_segment;
 struct file_information_hold;
+struct project_source_files;
 
 // The kind of a source line, decided by line classification.
 enum class line_type : int {
@@ -260,4 +261,6 @@ struct omf_project {
     int named_binary = 0;
     // While set, the file-information record is kept here and written once.
     std::shared_ptr<file_information_hold> held_information;
+    // While set, the project's source files as found on disk, for the writers.
+    std::shared_ptr<project_source_files> held_sources;
 };
