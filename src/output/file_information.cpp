@@ -21,7 +21,11 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
 const char* const record_name = "_FileInformation.txt";
+
+}  // namespace
 
 // The record of one folder while lines are added to it. `kept` are the lines
 // written before the newest one, in order (a line dropped since is marked in
