@@ -2,8 +2,13 @@
 // folder: the case's files are copied into a temporary folder, the program
 // runs there with the arguments of the `args` file and a fixed clock, and
 // stdout, the exit code and every file the run creates must match expect/.
+// A case may take its sources from the repository instead: each line of its
+// `copy_from` file names a file or a folder (relative to the repository
+// root) whose files are copied in first, so the bundled examples are tested
+// as they are.
 // A passing case run with -V is run again without it and must give the same
-// object bytes. GOLDEN_UPDATE=1 rewrites the expected files.
+// object bytes. Standard error must match expect/stderr.txt, or be empty when
+// there is none. GOLDEN_UPDATE=1 rewrites the expected files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +44,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 
 struct run_outcome {
     std::string stdout_text;
+    std::string stderr_text;
     int exit_code = 0;
     std::map<std::string, std::string> created;  // new or changed files
 };
@@ -54,25 +60,42 @@ std::tm fixed_clock() {
     return t;
 }
 
+// Copies the files and folders named by the lines of `list` (relative to
+// the repository root) into `work`; a folder's contents land in `work` itself.
+void copy_listed_sources(const fs::path& list, const fs::path& work) {
+    const fs::path root = fs::path(ASM816_GOLDEN_DIR).parent_path().parent_path();
+    for (const std::string& name : split_words(read_file(list))) {
+        const fs::path source = root / name;
+        ASSERT_TRUE(fs::exists(source)) << list << " names " << name << ", which does not exist";
+        if (fs::is_directory(source))
+            fs::copy(source, work, fs::copy_options::recursive);
+        else
+            fs::copy(source, work / source.filename());
+    }
+}
+
 run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& args, const fs::path& work) {
     fs::remove_all(work);
     fs::create_directories(work);
+    if (fs::exists(case_dir / "copy_from")) copy_listed_sources(case_dir / "copy_from", work);
     for (const auto& entry : fs::directory_iterator(case_dir)) {
         std::string name = entry.path().filename().string();
-        if (name == "expect" || name == "args") continue;
+        if (name == "expect" || name == "args" || name == "copy_from") continue;
         fs::copy(entry.path(), work / name, fs::copy_options::recursive);
     }
     auto before = snapshot(work);
     fs::path previous = fs::current_path();
     fs::current_path(work);
     std::ostringstream out;
+    std::ostringstream err;
     std::vector<std::string> full{"asm816"};
     full.insert(full.end(), args.begin(), args.end());
     std::tm clock = fixed_clock();
     run_outcome outcome;
-    outcome.exit_code = run_main(full, out, &clock);
+    outcome.exit_code = run_main(full, out, &clock, &err);
     fs::current_path(previous);
     outcome.stdout_text = out.str();
+    outcome.stderr_text = err.str();
     for (auto& [name, content] : snapshot(work)) {
         auto it = before.find(name);
         if (it == before.end() || it->second != content) outcome.created[name] = content;
@@ -107,7 +130,8 @@ TEST_P(golden, matches_expected_files) {
     const fs::path case_dir = GetParam();
     const fs::path expect = case_dir / "expect";
     const std::vector<std::string> args = split_words(read_file(case_dir / "args"));
-    const fs::path work = fs::temp_directory_path() / ("asm816_golden_" + case_name(case_dir));
+    const fs::path work = fs::temp_directory_path() / ("asm816_golden_" + case_name(case_dir) + "_" +
+                                                   std::to_string(::getpid()));
 
     run_outcome outcome = run_case(case_dir, args, work);
 
@@ -115,17 +139,21 @@ TEST_P(golden, matches_expected_files) {
         fs::remove_all(expect);
         write_file(expect / "stdout.txt", outcome.stdout_text);
         write_file(expect / "exit", std::to_string(outcome.exit_code) + "\n");
+        if (!outcome.stderr_text.empty()) write_file(expect / "stderr.txt", outcome.stderr_text);
         for (const auto& [name, content] : outcome.created) write_file(expect / name, content);
     }
 
     ASSERT_TRUE(fs::exists(expect)) << "no expect/ folder in " << case_dir;
     EXPECT_EQ(read_file(expect / "stdout.txt"), outcome.stdout_text);
+    const bool has_stderr = fs::exists(expect / "stderr.txt");
+    EXPECT_EQ(has_stderr ? read_file(expect / "stderr.txt") : std::string(), outcome.stderr_text);
     int expected_exit = fs::exists(expect / "exit") ? std::stoi(read_file(expect / "exit")) : 0;
     EXPECT_EQ(expected_exit, outcome.exit_code);
 
     auto expected = snapshot(expect);
     expected.erase("stdout.txt");
     expected.erase("exit");
+    expected.erase("stderr.txt");
     for (const auto& [name, content] : expected) {
         auto it = outcome.created.find(name);
         if (it == outcome.created.end()) {

@@ -9,6 +9,7 @@
 #include "codegen/data.h"
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
+#include "codegen/line_warnings.h"
 #include "codegen/widths.h"
 #include "expand/conditionals.h"
 #include "expand/lups.h"
@@ -19,6 +20,7 @@
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
+#include "symbols/name_definitions.h"
 #include "symbols/symbol_tables.h"
 
 namespace {
@@ -45,7 +47,7 @@ void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
         build_code_lines(segment, bad_jump);
         if (first) stage("    o Compact Code for Direct Page Lines...\n");
         int changed = compact_direct_page(segment);
-        if (!changed && bad_jump) raise_error(param.deferred_error);
+        if (!changed && bad_jump) raise_error(param.deferred_error, param.deferred_place);
         if (!changed && !bad_jump) return;
         segment.relocations.clear();
         segment.relocation_count = 0;
@@ -69,7 +71,8 @@ void set_binary_org(omf_segment& segment) {
 
 }  // namespace
 
-int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder) {
+int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder,
+                     std::unique_ptr<source_file> loaded_master) {
     parameter& param = get_parameter();
     table_free(segment.tab_equivalence);
     size_t cut = segment.source_path.find_last_of("/\\");
@@ -77,7 +80,8 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
 
     build_vocabulary(segment);
     stage("    o Loading Sources files...\n");
-    load_segment_sources(segment.source_path, macro_folder, segment);
+    load_segment_sources(segment.source_path, macro_folder, segment, std::move(loaded_master));
+    apply_name_definitions(segment);
     stage("    o Loading Macro files...\n");
     load_used_macro_files(macro_folder, segment);
     collect_source_macros(segment);
@@ -120,6 +124,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (check_dum_lines(segment) != 0) return 1;
 
     run_size_and_address_passes(project, segment);
+    warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");
     if (check_err_lines(segment) != 0) return 1;

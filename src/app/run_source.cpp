@@ -12,7 +12,9 @@
 #include "output/binary_file.h"
 #include "output/listing.h"
 #include "output/output_file.h"
+#include "output/symbol_file.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -24,14 +26,14 @@ std::string display_name_of(const std::string& path) {
 }
 
 // Assembles, links and writes a plain source as a project of one segment.
-int run_single_source(const std::string& source_path, const std::string& macro_folder,
-                      const std::string& error_listing) {
+int run_single_source(std::unique_ptr<source_file> master, const std::string& source_path,
+                      const std::string& macro_folder, const std::string& error_listing) {
     omf_project* project = hold_project(new_single_project(source_path));
     omf_segment& segment = *project->segments.front();
     set_current_segment(&segment);
 
     console() << "  + Assemble project files...\n";
-    int result = assemble_segment(*project, segment, macro_folder);
+    int result = assemble_segment(*project, segment, macro_folder, std::move(master));
     if (result != 0) {
         write_listing(error_listing, segment);
         release_project();
@@ -62,6 +64,7 @@ int run_single_source(const std::string& source_path, const std::string& macro_f
         console() << "  + Create Output Text file...\n";
         if (write_listing(param.listing_file_name, segment) != 0) write_failed = 1;
     }
+    if (write_failed == 0) write_failed = write_symbol_file(param.symbol_file, *project);
     release_project();
     return write_failed != 0 ? 1 : 0;
 }
@@ -76,12 +79,13 @@ int run_master_source(const std::string& source_path, const std::string& macro_f
     omf_segment* temporary = hold_temporary_segment(new_segment());
     set_current_segment(temporary);
     std::unique_ptr<source_file> master = load_source_file(source_path, display_name, 0);
-    if (!master) raise_error(str_printf("Impossible to load Master Source file '%s'", source_path.c_str()));
+    if (!master)
+        raise_error(str_printf("Impossible to load Master Source file '%s'", source_path.c_str()),
+                    diagnostic_of_run(str_printf("cannot read source file '%s'", source_path.c_str())));
 
     if (is_link_file(*master)) return run_link_project(std::move(master), source_path, macro_folder, error_listing);
 
-    master.reset();
     release_temporary_segment();
     set_current_segment(nullptr);
-    return run_single_source(source_path, macro_folder, error_listing);
+    return run_single_source(std::move(master), source_path, macro_folder, error_listing);
 }

@@ -1,5 +1,6 @@
 // Conditional assembly: DO tests an expression, IF a character of its
 // operand or the processor widths (MX); ELSE switches branch, FIN closes.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <strings.h>
@@ -10,6 +11,7 @@
 #include "expand/lups.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -27,41 +29,59 @@ bool takes_part(const source_line& line) { return line.active && !line.in_macro_
 
 void assign_depths(omf_segment& segment) {
     int depth = 0;
+    std::vector<const source_line*> open;  // the DO and IF lines not yet closed, innermost last
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_part(*line)) {
             line->cond_depth = unvisited_depth;
         } else if (is_conditional(*line, "DO") || is_conditional(*line, "IF")) {
             line->cond_depth = depth++;
+            open.push_back(line);
         } else if (is_conditional(*line, "ELSE")) {
             if (depth == 0)
                 raise_error(str_printf("Error : Conditional ELSE without IF or DO before (line %d from file '%s')",
-                                       line->line_number, file_name_of(*line)));
+                                       line->line_number, file_name_of(*line)),
+                            diagnostic_at(*line, "ELSE without DO or IF"));
             line->cond_depth = depth - 1;
         } else if (is_conditional(*line, "FIN")) {
-            if (depth == 0)
+            if (depth == 0) {
                 console() << str_printf(
                     "        Warning : Conditional FIN without IF or DO before (line %d from file '%s')\n",
                     line->line_number, file_name_of(*line));
-            else
+                report_diagnostic(severity::warning, diagnostic_at(*line, "FIN without DO or IF"));
+            } else {
                 line->cond_depth = --depth;
+                open.pop_back();
+            }
         } else {
             line->cond_depth = depth;
         }
     }
-    if (depth != 0) raise_error(str_printf("Error : Missing %d FIN conditional in source code", depth));
+    if (depth != 0)
+        raise_error(str_printf("Error : Missing %d FIN conditional in source code", depth),
+                    diagnostic_at(*open.front(), opcode_is(*open.front(), "DO") ? "DO without FIN" : "IF without FIN"));
 }
 
+// An evaluation error, raised once the walk over the blocks is done.
+struct condition_error {
+    std::string message;
+    diagnostic where;
+};
+
 // The condition of a DO or IF line; on an operand the evaluator rejects,
-// false with the message that stops the run.
-bool evaluate_condition(source_line& line, omf_segment& segment, std::string& error) {
+// false with the error that stops the run.
+bool evaluate_condition(source_line& line, omf_segment& segment, std::optional<condition_error>& error) {
     const bool is_do = opcode_is(line, "DO");
     if (!is_do && strncasecmp(line.operand.c_str(), "MX", 2) != 0)
         return line.operand.size() >= 3 && line.operand[0] == line.operand[2];
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
     if (result.message.empty()) return result.value != 0;
-    error = str_printf("Impossible to evaluate %s conditional part '%s' (line %d from file '%s') : %s",
-                       is_do ? "DO" : "IF", line.operand.c_str(), line.line_number, file_name_of(line),
-                       result.message.c_str());
+    diagnostic where = diagnostic_at(line, missing_parameter_text(line).value_or(
+                                               str_printf("cannot evaluate %s condition '%s': %s", is_do ? "DO" : "IF",
+                                                          line.operand.c_str(), result.message.c_str())));
+    error = condition_error{str_printf("Impossible to evaluate %s conditional part '%s' (line %d from file '%s') : %s",
+                                       is_do ? "DO" : "IF", line.operand.c_str(), line.line_number,
+                                       file_name_of(line), result.message.c_str()),
+                            std::move(where)};
     return false;
 }
 
@@ -94,7 +114,7 @@ void switch_line(source_line& line, const std::vector<open_block>& blocks, int d
 // evaluated left them, and the error is raised.
 void evaluate_blocks(omf_segment& segment) {
     std::vector<open_block> blocks;
-    std::string error;
+    std::optional<condition_error> error;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         const int decider = blocks.empty() ? -1 : blocks.back().decider;
         if (is_own(blocks, *line, "ELSE")) {
@@ -113,13 +133,13 @@ void evaluate_blocks(omf_segment& segment) {
         open_block block;
         block.depth = line->cond_depth;
         block.decider = decider;
-        if (takes_part(*line) && error.empty()) {
+        if (takes_part(*line) && !error) {
             block.condition = evaluate_condition(*line, segment, error);
-            if (error.empty()) block.decider = static_cast<int>(blocks.size());
+            if (!error) block.decider = static_cast<int>(blocks.size());
         }
         blocks.push_back(block);
     }
-    if (!error.empty()) raise_error(error);
+    if (error) raise_error(error->message, error->where);
 }
 
 }  // namespace

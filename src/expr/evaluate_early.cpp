@@ -60,6 +60,8 @@ int equivalence_value(const early_name& n, ValueOf& value_of, int64_t& value) {
     early_result r = value_of(*n.last);
     if (r.outcome == too_deep) return too_deep;
     value = r.value;
+    // An equivalence written as "<value" stands for the low byte of the value.
+    if (skip_hashes(n.last->line->operand).starts_with('<')) value &= 0xFF;
     return r.outcome != 2 ? 1 : 2;
 }
 

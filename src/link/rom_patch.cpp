@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -192,6 +193,7 @@ std::optional<rom_target> choose_target(const std::string& folder, const omf_pro
     if (in && out && strcasecmp(in->c_str(), out->c_str()) != 0) {
         console() << str_printf("  + Copying ROM '%s' to ROM '%s'...\n", in->c_str(), out->c_str());
         std::optional<bytes> copy = read_bytes(folder + *in);
+        if (copy) note_file_read(open_path(folder + *in));
         return rom_target{*out, copy ? copy : read_bytes(folder + *out)};
     }
     if (in) {
@@ -239,6 +241,7 @@ int patch_rom_files(const std::string& output_folder, omf_project& project) {
     std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
     if (write_whole_file(open_path(path), data, false) != static_cast<int64_t>(image.size())) {
         console() << str_printf("    Error : Can't write ROM file '%s'.\n", path.c_str());
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot write ROM file '%s'", path.c_str())));
         return 1;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "output/binary_file.h"
 #include "output/output_file.h"
 #include "store/message.h"
+#include "store/store.h"
 
 namespace fs = std::filesystem;
 
@@ -191,6 +192,9 @@ void write_file_information(const std::string& output_folder, const std::string&
     }
     hold.path = path;
     if (!hold.loaded || replaces_record(output_folder, file_name, path)) load_record(hold);
+    // The record counts as written from its first line on, before the
+    // outputs that follow it, as when each line was written at once.
+    if (held && !hold.has_newest) note_file_written(native_path(path));
     std::string key(file_part(file_name));
     add_line(hold, key, information_line(key, project));
     if (!held) flush_file_information(project);

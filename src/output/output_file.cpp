@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
 
 #include "source/file_lookup.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -41,7 +43,28 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     std::setvbuf(file, nullptr, _IONBF, 0);
     size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+    note_file_written(native_path(path));
     return static_cast<int64_t>(written);
+}
+
+int write_requested_file(const char* kind, const std::string& path, const std::string& text) {
+    console() << str_printf("     => Creating %s file '%s'\n", kind, path.c_str());
+    std::error_code error;
+    const std::string target = native_path(path);
+    for (const std::string& read : get_parameter().files_read)
+        if (std::filesystem::equivalent(target, read, error)) {
+            console() << str_printf("    Error : Can't create %s file '%s' over a source file.\n", kind, path.c_str());
+            report_diagnostic(severity::error, diagnostic_of_run(str_printf(
+                                                   "cannot create %s file '%s' over a source file", kind, path.c_str())));
+            return 1;
+        }
+    if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
+        console() << str_printf("    Error : Can't write %s file '%s'.\n", kind, path.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot write %s file '%s'", kind, path.c_str())));
+        return 1;
+    }
+    return 0;
 }
 
 std::string default_output_name(omf_segment& segment) {

@@ -18,6 +18,12 @@ std::string_view file_part(std::string_view path);
 // number of bytes that reached the file, or -1 when it cannot be created.
 int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text);
 
+// Writes a text file asked for on the command line (the symbol or the
+// dependency file), after its line "     => Creating <kind> file '<path>'".
+// 0; 1 after an error line when the path names a file the run read, or when
+// the file cannot be written whole.
+int write_requested_file(const char* kind, const std::string& path, const std::string& text);
+
 // The output name a segment gets when its source names none: the master
 // file's name less its extension ("prog.s" gives "prog", "a.b.s" "a.b").
 std::string default_output_name(omf_segment& segment);

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "source/text_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 
 namespace {
@@ -82,12 +83,13 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
         std::string_view raw(file->text.data() + start, end - start);
         if (raw.size() > max_line_length)
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
-                                   name.c_str(), max_line_length));
+                                   name.c_str(), max_line_length),
+                        diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
         source_line* line = build_source_line(*file, position, raw);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && opcode_is(*line, "END")) {
             file->line_count = position + 1;
-            file->owned_lines.pop_back();
+            file->owned_lines.drop_last();
             break;
         }
         reserve_written_anonid(line->label);
@@ -97,10 +99,10 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
 }
 
 // A file without any text (empty, or cut to nothing by a NUL or 0x1A at its
-// start) cannot be loaded.
+// start) is a file of one empty line.
 std::unique_ptr<source_file> load_source_file(const std::string& path, const std::string& name, int number) {
     std::string text;
-    if (!read_text_file(path, text) || text.empty()) return nullptr;
+    if (!read_text_file(path, text)) return nullptr;
     return load_source_text(std::move(text), path, name, number, true);
 }
 

@@ -2,7 +2,7 @@
 
 #include "link/project.h"
 
-#include <cctype>
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -15,6 +15,8 @@ struct run_state {
     int verbosity = 0;
     int64_t anonid_counter = 1;
     std::ostream* console = &std::cout;
+    std::ostream* diagnostics = &std::cerr;
+    diagnostic_settings diagnostic_options;
 };
 
 run_state& state() {
@@ -73,6 +75,22 @@ parameter& get_parameter() {
 
 bool has_parameter() { return state().parameter_record != nullptr; }
 
+namespace {
+
+void note_once(std::vector<std::string>& files, const std::string& path) {
+    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+}
+
+}  // namespace
+
+void note_file_read(const std::string& path) {
+    if (has_parameter()) note_once(get_parameter().files_read, path);
+}
+
+void note_file_written(const std::string& path) {
+    if (has_parameter()) note_once(get_parameter().files_written, path);
+}
+
 void set_current_segment(omf_segment* segment) { state().current_segment = segment; }
 omf_segment* get_current_segment() { return state().current_segment; }
 
@@ -115,28 +133,38 @@ int get_verbosity() { return state().verbosity; }
 void set_verbosity(int verbosity) { state().verbosity = verbosity; }
 std::ostream& console() { return *state().console; }
 void set_console(std::ostream* stream) { state().console = stream ? stream : &std::cout; }
+diagnostic_settings& diagnostic_options() { return state().diagnostic_options; }
+std::ostream& diagnostics_stream() { return *state().diagnostics; }
+void set_diagnostics_stream(std::ostream* stream) { state().diagnostics = stream ? stream : &std::cerr; }
 int64_t& anonid_counter() { return state().anonid_counter; }
 
 int compare_names(std::string_view a, std::string_view b, bool fold_case) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (fold_case) {
-            ca = static_cast<unsigned char>(std::toupper(ca));
-            cb = static_cast<unsigned char>(std::toupper(cb));
-        }
+        unsigned char ca = static_cast<unsigned char>(fold_case ? folded_letter(a[i]) : a[i]);
+        unsigned char cb = static_cast<unsigned char>(fold_case ? folded_letter(b[i]) : b[i]);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
+size_t name_hash::operator()(std::string_view name) const {
+    if (!fold_case) return std::hash<std::string_view>{}(name);
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(folded_letter(c))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool name_equal::operator()(std::string_view a, std::string_view b) const {
+    return fold_case ? same_name_folded(a, b) : a == b;
+}
+
 namespace {
 
 std::string folded(std::string_view name) {
     std::string key(name);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = folded_letter(c);
     return key;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "expr/element.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr int max_changing_passes = 10;
+
+// An equivalence read from a macro file has no line of its own.
+diagnostic place_of(const equivalence& entry, std::string text) {
+    return entry.line ? diagnostic_at(*entry.line, std::move(text)) : diagnostic_of_run(std::move(text));
+}
 
 // The value with every equivalence name replaced by "{" + its value + "}";
 // `replaced` is set when some name was replaced.
@@ -33,7 +39,10 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
         if (text.size() > max_substituted_length)
             raise_error(str_printf("Equivalence '%s' is longer than %zu characters once its equivalences are "
                                    "replaced",
-                                   entry.name.c_str(), max_substituted_length));
+                                   entry.name.c_str(), max_substituted_length),
+                        place_of(entry, str_printf("equivalence '%s' is longer than %zu characters once its "
+                                                   "equivalences are replaced",
+                                                   entry.name.c_str(), max_substituted_length)));
     }
     return text;
 }
@@ -43,8 +52,10 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
 // entry whose value names no equivalence and rebuilds to itself is `settled`:
 // every later pass would rebuild it to the same text, so none does. The
 // passes then cost the length of the values still changing.
-bool rewrite_pass(store_table<equivalence>& table, std::vector<bool>& settled) {
+// Returns the first entry that changed, or none.
+const equivalence* rewrite_pass(store_table<equivalence>& table, std::vector<bool>& settled) {
     bool changed = false;
+    const equivalence* first = nullptr;
     for (size_t i = 0; i < table.entries.size(); ++i) {
         if (settled[i]) continue;
         equivalence& entry = *table.entries[i];
@@ -52,9 +63,10 @@ bool rewrite_pass(store_table<equivalence>& table, std::vector<bool>& settled) {
         std::string text = rebuild_value(entry, table, replaced);
         settled[i] = !replaced && text == entry.value;
         changed = changed || replaced;
+        if (changed && !first) first = &entry;
         if (changed) entry.value = std::move(text);
     }
-    return changed;
+    return first;
 }
 
 }  // namespace
@@ -72,6 +84,9 @@ void build_equivalence_table(omf_segment& segment) {
 
     std::vector<bool> settled(segment.tab_equivalence.entries.size());
     int passes = 0;
-    while (rewrite_pass(segment.tab_equivalence, settled))
-        if (++passes > max_changing_passes) raise_error("Recursivity detected in Equivalence replacement");
+    while (const equivalence* changed = rewrite_pass(segment.tab_equivalence, settled))
+        if (++passes > max_changing_passes)
+            raise_error(
+                "Recursivity detected in Equivalence replacement",
+                place_of(*changed, str_printf("equivalence '%s' is defined through itself", changed->name.c_str())));
 }
