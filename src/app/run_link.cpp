@@ -70,7 +70,7 @@ int write_outputs(omf_project& project, const std::string& folder) {
         for (auto& segment : project.segments) failed |= write_binary_file(folder, *segment, project);
     } else if (project.binary_output && !project.rom_input && !project.rom_output) {
         console() << str_printf("  + Build Binary output file%s...\n", project.file_count == 1 ? "" : "s");
-        for (int i = 0; i < project.file_count; ++i) failed |= write_named_binary_file(folder, i, project);
+        failed = write_named_binary_files(folder, project);
     } else if (project.binary_output) {
         failed = patch_rom_files(folder, project);
     } else {

@@ -159,6 +159,16 @@ void write_record(const file_information_hold& hold) {
     write_whole_file(hold.path, record_text(hold), true);
 }
 
+// True when the record can be opened for writing; the file is made when
+// missing, as its first write would have made it, and is otherwise left as
+// it is.
+bool can_be_written(const std::string& path) {
+    std::FILE* file = std::fopen(native_path(path).c_str(), "a");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 // True when the output file just written is the record itself.
 bool replaces_record(const std::string& output_folder, const std::string& file_name, const std::string& path) {
     if (file_part(file_name) != record_name) return false;
@@ -194,7 +204,7 @@ void write_file_information(const std::string& output_folder, const std::string&
     if (!hold.loaded || replaces_record(output_folder, file_name, path)) load_record(hold);
     // The record counts as written from its first line on, before the
     // outputs that follow it, as when each line was written at once.
-    if (held && !hold.has_newest) note_file_written(native_path(path));
+    if (held && !hold.has_newest && can_be_written(path)) note_file_written(native_path(path));
     std::string key(file_part(file_name));
     add_line(hold, key, information_line(key, project));
     if (!held) flush_file_information(project);

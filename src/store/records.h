@@ -67,6 +67,7 @@ struct parameter {
     std::string symbol_file;                   // --symbols FILE, or empty
     std::vector<std::string> files_read;       // every input file read, in order, once each
     std::vector<std::string> files_written;    // every output file written, in order, once each
+    std::unordered_set<std::string> files_noted;  // "r" or "w" and the path, for each noted once
 };
 
 // A name and a value: entries of the vocabulary tables.
