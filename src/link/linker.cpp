@@ -69,7 +69,8 @@ uint32_t external_target(const relocate_address& record) {
 }
 
 // A binary project's body is its patched object code; any other project's
-// is the OMF body, followed by the OMF header built from it.
+// is the OMF body, followed by the OMF header built from it. A binary
+// segment with a record that cannot be patched fails the link.
 int link_segment(omf_segment& segment, omf_project& project) {
     if (table_count(segment.tab_external) > 0) {
         for (const auto& record : segment.relocations) {
@@ -87,12 +88,12 @@ int link_segment(omf_segment& segment, omf_project& project) {
         return 1;
     }
     if (project.binary_output) {
-        apply_binary_fixups(segment);
+        int failed = apply_binary_fixups(segment);
         size_t length = std::min(static_cast<size_t>(segment.object_length), segment.object_code.size());
         std::copy_n(segment.object_code.begin(), length, segment.body.begin());
         segment.body_length = segment.object_length;
         segment.header_length = 0;
-        return 0;
+        return failed != 0 ? 1 : 0;
     }
     build_omf_body(segment);
     build_omf_header(segment);
