@@ -69,8 +69,7 @@ uint32_t external_target(const relocate_address& record) {
 }
 
 // A binary project's body is its patched object code; any other project's
-// is the OMF body, followed by the OMF header built from it. A binary
-// segment with a record that cannot be patched fails the link.
+// is the OMF body, followed by the OMF header built from it.
 int link_segment(omf_segment& segment, omf_project& project) {
     if (table_count(segment.tab_external) > 0) {
         for (const auto& record : segment.relocations) {
@@ -93,7 +92,7 @@ int link_segment(omf_segment& segment, omf_project& project) {
         std::copy_n(segment.object_code.begin(), length, segment.body.begin());
         segment.body_length = segment.object_length;
         segment.header_length = 0;
-        return failed != 0 ? 1 : 0;
+        return failed != 0 ? link_fixups_failed : 0;
     }
     build_omf_body(segment);
     build_omf_header(segment);

@@ -5,6 +5,10 @@
 
 #include "store/records.h"
 
+// 0 when linked; 1 after a message when it cannot be; link_fixups_failed
+// when the segment is linked but some binary patches could not be made
+// (reported), so that the other segments can still show theirs.
+constexpr int link_fixups_failed = 2;
 int link_segment(omf_segment& segment, omf_project& project);
 
 // Patches the values of resolved externals into the object code of a binary

@@ -96,7 +96,7 @@ TEST(link_segment, body_by_project_kind) {
         p.add_record(segment, 2, 0, 0x1FFF, 0, entry);
         p.add_record(segment, 2, 0, 0x2003, 0, entry);
         p.add_label(segment, "entry", 0x2003, 0, 1);
-        EXPECT_EQ(1, link_segment(segment, p.project));
+        EXPECT_EQ(link_fixups_failed, link_segment(segment, p.project));
         EXPECT_EQ("     => Error : Can't relocate Address at 1FFF (Object Org Address is 2000).\n"
                   "     => Error : Can't relocate Address at 2003 (Object Length is 0004 with Org Address 2000).\n",
                   p.out.str());
