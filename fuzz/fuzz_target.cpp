@@ -80,15 +80,6 @@ void lay_work_folder() {
     write_text(work_folder / "second.s", second_segment);
 }
 
-std::tm fixed_clock() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 21;
-    t.tm_hour = 13;
-    return t;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -106,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::path previous = fs::current_path();
     fs::current_path(work_folder);
     std::ostringstream out;
-    std::tm clock = fixed_clock();
+    std::tm clock{};  // a fixed date for DAT, so that a run can be repeated
+    clock.tm_year = 2026 - 1900;
     run_main({"asm816", "-V", "mac", master}, out, &clock);
     fs::current_path(previous);
     return 0;
