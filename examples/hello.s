@@ -1,18 +1,23 @@
-* A small 65816 program: copies a message to a buffer and returns.
+* hello.s: copies a zero-terminated message into a buffer, one byte at a
+* time, and returns. Call it with JSL while the processor is in native
+* mode; it keeps the caller's data bank and register widths.
          ORG   $2000
-         MX    %00
-START    CLC
-         XCE
-         REP   #$30
+START    PHB               ; keep the caller's data bank
+         PHK
+         PLB               ; data bank = the bank this code runs in
+         PHP               ; keep the caller's register widths
+         SEP   #$20        ; 8-bit accumulator: one byte per LDA/STA
+         REP   #$10        ; 16-bit index registers
          LDX   #0
 LOOP     LDA   MSG,X
          STA   BUFFER,X
+         BEQ   DONE        ; the terminating 00 is copied, then we stop
          INX
-         INX
-         CPX   #MSGEND-MSG
-         BNE   LOOP
-         SEP   #$30
+         BRA   LOOP
+DONE     PLP               ; the caller's widths again
+         PLB               ; and the caller's data bank
          RTL
 MSG      ASC   'HELLO, 65816!'
-MSGEND   HEX   00
-BUFFER   DS    16
+         HEX   00
+MSGEND
+BUFFER   DS    MSGEND-MSG  ; room for the message and its terminator

@@ -4,6 +4,10 @@
 // stdout, the exit code and every file the run creates must match expect/;
 // a file of the case that the run removes must be listed in expect/removed,
 // and any other file of the case must be left as it was.
+// A case may take its sources from the repository instead: each line of its
+// `copy_from` file names a file or a folder (relative to the repository
+// root) whose files are copied in first, so the bundled examples are tested
+// as they are.
 // A passing case run with -V is run again without it and must give the same
 // object bytes. GOLDEN_UPDATE=1 rewrites the expected files.
 #include <gtest/gtest.h>
@@ -57,12 +61,27 @@ std::tm fixed_clock() {
     return t;
 }
 
+// Copies the files and folders named by the lines of `list` (relative to
+// the repository root) into `work`; a folder's contents land in `work` itself.
+void copy_listed_sources(const fs::path& list, const fs::path& work) {
+    const fs::path root = fs::path(ASM816_GOLDEN_DIR).parent_path().parent_path();
+    for (const std::string& name : split_words(read_file(list))) {
+        const fs::path source = root / name;
+        ASSERT_TRUE(fs::exists(source)) << list << " names " << name << ", which does not exist";
+        if (fs::is_directory(source))
+            fs::copy(source, work, fs::copy_options::recursive);
+        else
+            fs::copy(source, work / source.filename());
+    }
+}
+
 run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& args, const fs::path& work) {
     fs::remove_all(work);
     fs::create_directories(work);
+    if (fs::exists(case_dir / "copy_from")) copy_listed_sources(case_dir / "copy_from", work);
     for (const auto& entry : fs::directory_iterator(case_dir)) {
         std::string name = entry.path().filename().string();
-        if (name == "expect" || name == "args") continue;
+        if (name == "expect" || name == "args" || name == "copy_from") continue;
         fs::copy(entry.path(), work / name, fs::copy_options::recursive);
     }
     auto before = snapshot(work);

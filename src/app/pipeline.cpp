@@ -19,6 +19,7 @@
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
+#include "symbols/name_definitions.h"
 #include "symbols/symbol_tables.h"
 
 namespace {
@@ -78,6 +79,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     build_vocabulary(segment);
     stage("    o Loading Sources files...\n");
     load_segment_sources(segment.source_path, macro_folder, segment);
+    apply_name_definitions(segment);
     stage("    o Loading Macro files...\n");
     load_used_macro_files(macro_folder, segment);
     collect_source_macros(segment);

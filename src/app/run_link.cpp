@@ -15,6 +15,7 @@
 #include "link/rom_patch.h"
 #include "output/binary_file.h"
 #include "output/listing.h"
+#include "output/symbol_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -155,6 +156,7 @@ int run_link_project(std::unique_ptr<source_file> link_file, const std::string& 
     parameter& param = get_parameter();
     int failed = write_project(project, param.output_folder);
     if (get_verbosity() == 1) failed |= write_listings(project, param);
+    if (failed == 0) failed = write_symbol_file(param.symbol_file, project);
     release_project();
     set_current_segment(nullptr);
     return failed != 0 ? 1 : 0;

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
-#include <strings.h>
 
+#include "app/options.h"
 #include "app/run_source.h"
+#include "output/dependency_file.h"
 #include "output/listing.h"
 #include "output/output_file.h"
 #include "source/file_lookup.h"
@@ -71,53 +72,72 @@ std::array<std::string, 4> make_date_texts(const std::tm& t) {
     };
 }
 
+namespace {
+
+// What the options alone answer: help, the version, a misused option or a
+// wrong number of paths. -1 when the run goes on.
+int answer_options(const run_options& options, const std::string& program, std::ostream& out) {
+    if (options.show_help || options.show_version) {
+        out << (options.show_help ? help_text(program) : version_line());
+        return 0;
+    }
+    out << program << " v " << program_version() << ", 65816 cross-assembler and linker by the asm816 developers\n";
+    if (!options.error.empty()) {
+        out << "      => [Error] " << options.error << ".\n";
+        return 1;
+    }
+    if (options.positional.empty() || options.too_many_paths) {
+        out << "  Usage : " << program << " [-V] <source_file_path> [<macro_folder_path>]\n";
+        return 1;
+    }
+    return -1;
+}
+
+std::unique_ptr<parameter> make_parameter(const run_options& options, const std::tm* fixed_time) {
+    std::unique_ptr<parameter> record;
+    try {
+        record = std::make_unique<parameter>();
+    } catch (const std::bad_alloc&) {
+        raise_error("Impossible to allocate memory for structure parameter");
+    }
+    std::tm now{};
+    if (fixed_time) {
+        now = *fixed_time;
+    } else {
+        std::time_t clock = std::time(nullptr);
+        localtime_r(&clock, &now);
+    }
+    record->date_text = make_date_texts(now);
+    record->definitions = options.definitions;
+    record->symbol_file = options.symbol_file;
+    return record;
+}
+
+}  // namespace
+
 int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time) {
     set_console(&out);
     std::string program = args.empty() ? std::string("asm816") : args[0];
-    out << program << " v 2.0, 65816 cross-assembler and linker by the asm816 developers\n";
-
-    set_verbosity(0);
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (strcasecmp(args[i].c_str(), "-V") == 0) {
-            set_verbosity(1);
-        } else if (strcasecmp(args[i].c_str(), "-Q") == 0) {
-            set_verbosity(-1);
-        } else {
-            positional.push_back(args[i]);
-            if (positional.size() > 2) break;
-        }
-    }
-    if (positional.empty() || positional.size() > 2) {
-        out << "  Usage : " << program << " [-V] <source_file_path> [<macro_folder_path>]\n";
+    run_options options = parse_options(args);
+    int answer = answer_options(options, program, out);
+    if (answer >= 0) {
         out.flush();
         set_console(nullptr);
-        return 1;
+        return answer;
     }
-    std::string source_path = positional.back();
-    std::string macro_folder = positional.size() == 2 ? positional.front() : std::string();
+    set_verbosity(options.verbosity);
+    std::string source_path = options.positional.back();
+    std::string macro_folder = options.positional.size() == 2 ? options.positional.front() : std::string();
 
     reset_store();
     int exit_code = 0;
     try {
-        std::unique_ptr<parameter> record;
-        try {
-            record = std::make_unique<parameter>();
-        } catch (const std::bad_alloc&) {
-            raise_error("Impossible to allocate memory for structure parameter");
-        }
-        std::tm now{};
-        if (fixed_time) {
-            now = *fixed_time;
-        } else {
-            std::time_t clock = std::time(nullptr);
-            localtime_r(&clock, &now);
-        }
-        record->date_text = make_date_texts(now);
-        set_parameter(std::move(record));
+        set_parameter(make_parameter(options, fixed_time));
         if (!macro_folder.empty() && !is_separator_char(macro_folder.back())) macro_folder += '\\';
         get_parameter().output_folder = output_folder_of(source_path);
         exit_code = run_master_source(source_path, macro_folder) != 0 ? 1 : 0;
+        if (exit_code == 0 && !options.dependency_file.empty())
+            exit_code = write_dependency_file(options.dependency_file, get_parameter());
     } catch (const assembly_error& error) {
         report_raised_error(error.what());
         exit_code = 1;

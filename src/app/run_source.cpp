@@ -12,6 +12,7 @@
 #include "output/binary_file.h"
 #include "output/listing.h"
 #include "output/output_file.h"
+#include "output/symbol_file.h"
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -62,6 +63,7 @@ int run_single_source(const std::string& source_path, const std::string& macro_f
         console() << "  + Create Output Text file...\n";
         if (write_listing(param.listing_file_name, segment) != 0) write_failed = 1;
     }
+    if (write_failed == 0) write_failed = write_symbol_file(param.symbol_file, *project);
     release_project();
     return write_failed != 0 ? 1 : 0;
 }

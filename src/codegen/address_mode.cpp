@@ -33,13 +33,18 @@ struct mode_decoder {
         int is_address = 0;
         return operand_size(text, line, segment, is_address, message);
     }
+    // The operand of an absolute or long form, indexed or not.
+    int address_size_of(std::string_view text) {
+        int is_address = 0;
+        return address_operand_size(text, line, segment, is_address, message);
+    }
     // One byte takes the direct-page form unless the line forbids it.
     am one_byte(am direct_form, am absolute_form) const {
         return line.no_direct_page == 0 ? direct_form : absolute_form;
     }
 
     am indexed_x(std::string_view e) {
-        switch (size_of(e)) {
+        switch (address_size_of(e)) {
         case 1: return one_byte(am::direct_x, am::absolute_x);
         case 2: return am::absolute_x;
         case 3: return am::long_x;
@@ -58,7 +63,7 @@ struct mode_decoder {
             int s = size_of(u.substr(1, u.size() - 2));
             return s == 1 || s == 2 ? am::direct_indirect_indexed : am::none;
         }
-        switch (size_of(u)) {
+        switch (address_size_of(u)) {
         case 1: return one_byte(am::direct_y, am::absolute_y);
         case 2: return am::absolute_y;
         default: return am::none;
@@ -89,7 +94,7 @@ struct mode_decoder {
 
     am plain(std::string_view t) {
         int is_address = 0;
-        int s = operand_size(t, line, segment, is_address, message);
+        int s = address_operand_size(t, line, segment, is_address, message);
         if (s <= 0) return am::none;
         if (is_address) {
             switch (s) {

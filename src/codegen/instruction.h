@@ -24,6 +24,12 @@ address_mode decode_address_mode(source_line& line, omf_segment& segment, std::s
 // May set the line's `no_direct_page`.
 int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
                  std::string& message);
+// The same for the operand of an absolute or long form (e, e,X, e,Y): a
+// plain number (such as the difference of two labels) is an address there
+// when the line asks for one with a ">", "!" or "|" prefix, a long mnemonic
+// or a mnemonic that takes no immediate value.
+int address_operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+                         std::string& message);
 
 // 8 or 16 from the line's index or accumulator flag; 0 when not yet known.
 int register_width(const source_line& line);

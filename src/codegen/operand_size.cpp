@@ -29,9 +29,12 @@ bool is_operator_element(const std::string& element) {
 }
 
 // Size of one value element; a label counts 2 bytes and an external 3, and
-// both count as a symbol. 0 when the element has no known form.
+// both count as a symbol. 0 when the element has no known form. A "<" in
+// front of the value (low byte) leaves the size to the value, as the "<"
+// prefix of a whole operand does.
 int value_element_size(std::string_view element, omf_segment& segment, int& symbols) {
     while (!element.empty() && element[0] == '#') element.remove_prefix(1);
+    while (element.size() > 1 && element[0] == '<') element.remove_prefix(1);
     for (auto recognise : {decimal_element_size, hexadecimal_element_size, binary_element_size,
                            character_element_size})
         if (std::optional<int> size = recognise(element)) return *size;
@@ -45,6 +48,19 @@ int value_element_size(std::string_view element, omf_segment& segment, int& symb
         return 3;
     }
     return 0;
+}
+
+bool has_immediate_form(const std::string& opcode) {
+    return find_opcode(opcode, address_mode::immediate_8) || find_opcode(opcode, address_mode::immediate_16);
+}
+
+// A plain number taken as an address keeps the size it is given here and is
+// never moved to the direct page.
+bool addresses_plain_number(bool force_long, bool force_absolute, source_line& line) {
+    if (!force_long && !force_absolute && !is_long_mnemonic(line.opcode) && has_immediate_form(line.opcode))
+        return false;
+    line.no_direct_page = 1;
+    return true;
 }
 
 // The size of an address operand after the forcing prefixes, the long
@@ -69,18 +85,10 @@ int address_size(int max, bool force_long, bool force_absolute, source_line& lin
     return s;
 }
 
-}  // namespace
-
-int register_width(const source_line& line) {
-    char last = line.opcode.empty() ? '\0' : line.opcode.back();
-    bool index = last == 'X' || last == 'x' || last == 'Y' || last == 'y';
-    char flag = index ? line.x_flag : line.m_flag;
-    if (flag == '1') return 8;
-    if (flag == '0') return 16;
-    return 0;
-}
-
-int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+// An even, non-zero count of symbols (the difference of two labels) makes a
+// plain number, sized like an immediate value unless `address_form` lets
+// the line ask for an address.
+int size_operand(std::string_view text, source_line& line, omf_segment& segment, bool address_form, int& is_address,
                  std::string& message) {
     is_address = 0;
     if (text.empty()) return 0;
@@ -125,8 +133,9 @@ int operand_size(std::string_view text, source_line& line, omf_segment& segment,
         if (size > max) max = size;
     }
 
-    // The difference of two labels is a plain number, not an address.
-    if (!immediate && (symbols == 0 || symbols % 2 == 1)) is_address = 1;
+    const bool plain_number = symbols != 0 && symbols % 2 == 0;
+    if (!immediate && (!plain_number || (address_form && addresses_plain_number(force_long, force_absolute, line))))
+        is_address = 1;
     if (max == 0) {
         message = str_printf("Can't get length (in byte) for Operand '%s'", whole.c_str());
         return 0;
@@ -137,4 +146,25 @@ int operand_size(std::string_view text, source_line& line, omf_segment& segment,
     case 16: return 2;
     default: return max;
     }
+}
+
+}  // namespace
+
+int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+                 std::string& message) {
+    return size_operand(text, line, segment, false, is_address, message);
+}
+
+int address_operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
+                         std::string& message) {
+    return size_operand(text, line, segment, true, is_address, message);
+}
+
+int register_width(const source_line& line) {
+    char last = line.opcode.empty() ? '\0' : line.opcode.back();
+    bool index = last == 'X' || last == 'x' || last == 'Y' || last == 'y';
+    char flag = index ? line.x_flag : line.m_flag;
+    if (flag == '1') return 8;
+    if (flag == '0') return 16;
+    return 0;
 }

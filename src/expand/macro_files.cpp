@@ -11,6 +11,7 @@
 #include "expand/macros.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "source/text_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -31,21 +32,15 @@ std::string with_source_suffix(const std::string& name) {
     return ends_with_nocase(name, ".s") ? name : name + ".s";
 }
 
-// Reads a file as text: CR LF counts as LF, a 0x1A or NUL byte ends it.
-bool read_text_file(const std::string& path, std::string& text) {
+// Reads a file with the text-mode rules of the sources.
+bool read_macro_file_text(const std::string& path, std::string& text) {
     const std::string found = find_file(path);
     if (found.empty()) return false;
     std::ifstream in(found, std::ios::binary);
     if (!in) return false;
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text.clear();
-    text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\x1A' || c == '\0') break;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        text.push_back(c);
-    }
+    note_file_read(found);
+    text = text_mode(raw);
     return true;
 }
 
@@ -147,7 +142,7 @@ void load_macro_file(const std::string& macro_folder, const std::string& file_na
     std::string text;
     bool found = false;
     for (const std::string& path : macro_file_paths(macro_folder, file_name, use_line))
-        if ((found = read_text_file(path, text))) break;
+        if ((found = read_macro_file_text(path, text))) break;
     if (!found) {
         const std::string source_name = use_line.file ? use_line.file->name : std::string();
         raise_error(str_printf("Macro file '%s' not found (Source file '%s', line %d : use %s)", file_name.c_str(),

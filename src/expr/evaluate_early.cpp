@@ -70,6 +70,8 @@ bool equivalence_value(const early_name& n, omf_segment& segment, int depth, ear
     }
     early_result r = evaluate_line(n.last, segment, depth + 1, context);
     value = r.value;
+    // An equivalence written as "<value" stands for the low byte of the value.
+    if (skip_hashes(n.last->operand).starts_with('<')) value &= 0xFF;
     return r.outcome != 2;
 }
 

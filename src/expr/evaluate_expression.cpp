@@ -14,6 +14,7 @@ struct name_census {
     int relocatable = 0;
     external* first_external = nullptr;
     label* last_label = nullptr;
+    bool low_byte_name = false;  // a relocatable name stood under a "<"
 };
 
 struct line_facts {
@@ -94,6 +95,21 @@ bool convert_element(expr_token& token, const source_line* line, omf_segment& se
     return find_symbol_value(token.text, segment, census, token.value, result);
 }
 
+// A value that opens the expression or a braced group and begins with "<"
+// (what an equivalence written as "<value" becomes once substituted) stands
+// for the low byte of the rest.
+bool convert_group_start(expr_token& token, const source_line* line, omf_segment& segment, name_census& census,
+                         expression_result& result) {
+    std::string_view marked = skip_hashes(token.text);
+    if (marked.size() < 2 || marked[0] != '<') return convert_element(token, line, segment, census, result);
+    expr_token value{marked.substr(1), token.kind};
+    const int relocatable_before = census.relocatable;
+    if (!convert_group_start(value, line, segment, census, result)) return false;
+    token.value = value.value & 0xFF;
+    if (census.relocatable != relocatable_before) census.low_byte_name = true;
+    return true;
+}
+
 // The shape of the relocation record the value needs, when it needs one.
 void report_relocation(int64_t acc, const name_census& census, const line_facts& facts, int64_t field_size,
                        expression_result& result) {
@@ -109,6 +125,8 @@ void report_relocation(int64_t acc, const name_census& census, const line_facts&
         result.byte_count = static_cast<uint8_t>(field_size == 3 || field_size == 4 ? 3 : facts.bank ? 1 : field_size);
         result.shift = static_cast<int8_t>(facts.high ? -8 : facts.bank ? -16 : 0);
     }
+    // Only the low byte of the relocated value is in the field.
+    if ((facts.code || facts.data) && census.low_byte_name) result.byte_count = 1;
     if (facts.code || facts.data) result.external_ref = census.first_external;
 }
 
@@ -155,9 +173,12 @@ expression_result evaluate_expression(const std::string& operand, source_line* l
         return result;
     }
     name_census census;
-    for (expr_token& token : tokens)
-        if (token.kind == token_kind::value && !convert_element(token, line, segment, census, result))
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != token_kind::value) continue;
+        const bool group_start = i == 0 || tokens[i - 1].kind == token_kind::open;
+        if (!(group_start ? convert_group_start : convert_element)(tokens[i], line, segment, census, result))
             return result;
+    }
     int64_t acc = 0;
     if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message)) return result;
     line_facts facts = read_line_facts(prefix, line);

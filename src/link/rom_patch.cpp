@@ -212,6 +212,7 @@ int choose_target(const std::string& folder, const omf_project& project, std::op
                                     (folder + *out).c_str());
             return 1;
         }
+        note_file_read(open_path(folder + *in));
         target = rom_target{*out, std::move(copy.content)};
         return 0;
     }

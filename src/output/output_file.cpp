@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <system_error>
 
@@ -95,7 +96,9 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     if (target.how == write_target::refused) return -1;
     if (target.how == write_target::in_place) {
         std::FILE* file = std::fopen(target.path.c_str(), as_text ? "w" : "wb");
-        return file ? write_and_close(file, bytes) : -1;
+        if (!file) return -1;
+        note_file_written(native_path(path));
+        return write_and_close(file, bytes);
     }
     std::string temporary;
     std::FILE* file = create_temporary(target.path, as_text, temporary);
@@ -104,7 +107,10 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     std::error_code error;
     if (written == static_cast<int64_t>(bytes.size())) {
         if (target.existed) fs::permissions(temporary, fs::status(target.path, error).permissions(), error);
-        if (std::rename(temporary.c_str(), target.path.c_str()) == 0) return written;
+        if (std::rename(temporary.c_str(), target.path.c_str()) == 0) {
+            note_file_written(native_path(path));
+            return written;
+        }
         written = -1;
     }
     fs::remove(temporary, error);
@@ -121,6 +127,22 @@ bool can_write_file(const std::string& path) {
     std::error_code error;
     fs::remove(temporary, error);
     return true;
+}
+
+int write_requested_file(const char* kind, const std::string& path, const std::string& text) {
+    console() << str_printf("     => Creating %s file '%s'\n", kind, path.c_str());
+    std::error_code error;
+    const std::string target = native_path(path);
+    for (const std::string& read : get_parameter().files_read)
+        if (std::filesystem::equivalent(target, read, error)) {
+            console() << str_printf("    Error : Can't create %s file '%s' over a source file.\n", kind, path.c_str());
+            return 1;
+        }
+    if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
+        console() << str_printf("    Error : Can't write %s file '%s'.\n", kind, path.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 std::string default_output_name(omf_segment& segment) {

@@ -24,6 +24,12 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
 // changed.
 bool can_write_file(const std::string& path);
 
+// Writes a text file asked for on the command line (the symbol or the
+// dependency file), after its line "     => Creating <kind> file '<path>'".
+// 0; 1 after an error line when the path names a file the run read, or when
+// the file cannot be written whole.
+int write_requested_file(const char* kind, const std::string& path, const std::string& text);
+
 // The output name a segment gets when its source names none: the master
 // file's name less its extension ("prog.s" gives "prog", "a.b.s" "a.b").
 std::string default_output_name(omf_segment& segment);

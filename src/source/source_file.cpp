@@ -94,10 +94,10 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
 }
 
 // A file without any text (empty, or cut to nothing by a NUL or 0x1A at its
-// start) cannot be loaded.
+// start) is a file of one empty line.
 std::unique_ptr<source_file> load_source_file(const std::string& path, const std::string& name, int number) {
     std::string text;
-    if (!read_text_file(path, text) || text.empty()) return nullptr;
+    if (!read_text_file(path, text)) return nullptr;
     return load_source_text(std::move(text), path, name, number, true);
 }
 

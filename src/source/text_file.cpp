@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "source/file_lookup.h"
+#include "store/store.h"
 
 // Only regular files are read, so a folder or a device named by mistake
 // fails instead of blocking or never ending.
@@ -28,16 +29,29 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
     }
     std::fclose(file);
     if (failed) bytes.clear();
+    else note_file_read(found);
     return !failed;
 }
 
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 std::string text_mode(std::string_view bytes) {
+    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
+    size_t usable = 0;
+    while (usable < bytes.size() && bytes[usable] != '\x1A' && bytes[usable] != '\0') ++usable;
+    bytes = bytes.substr(0, usable);
+    // A text with CR line ends and no LF at all has its lines cut at each CR.
+    const bool cr_lines = bytes.find('\n') == std::string_view::npos;
     std::string text;
     text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
-        if (c == '\x1A' || c == '\0') break;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (c == '\r' && cr_lines) c = '\n';
+        else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
         text += c;
     }
     return text;

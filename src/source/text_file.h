@@ -8,8 +8,9 @@
 // The contents of a regular file, found with find_file; false when there is
 // no such file or it cannot be read.
 bool read_file_bytes(const std::string& path, std::string& bytes);
-// Text-mode translation: each CR LF becomes LF, a byte 0x1A ends the text,
-// and a NUL ends the usable text.
+// Text-mode translation: a UTF-8 byte-order mark at the start is skipped, a
+// byte 0x1A or a NUL ends the usable text, and each CR LF becomes LF; a text
+// with no LF at all has each CR as its line end.
 std::string text_mode(std::string_view bytes);
 // read_file_bytes followed by text_mode.
 bool read_text_file(const std::string& path, std::string& text);

@@ -33,6 +33,12 @@ enum class line_type : int {
     external = 10,
 };
 
+// A name given a value on the command line (-D NAME=VALUE).
+struct name_definition {
+    std::string name;
+    std::string value;
+};
+
 // The run's parameter record: folders, date texts, listing name and the
 // messages kept back during the passes. Text buffers of a fixed size in the
 // original design are growable strings here.
@@ -43,6 +49,10 @@ struct parameter {
     std::string output_folder;
     std::string error_buffer;
     std::string deferred_error;
+    std::vector<name_definition> definitions;  // -D, in command-line order
+    std::string symbol_file;                   // --symbols FILE, or empty
+    std::vector<std::string> files_read;       // every input file read, in order, once each
+    std::vector<std::string> files_written;    // every output file written, in order, once each
 };
 
 // A name and a value: entries of the vocabulary tables.

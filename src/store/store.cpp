@@ -2,6 +2,7 @@
 
 #include "link/project.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -72,6 +73,22 @@ parameter& get_parameter() {
 }
 
 bool has_parameter() { return state().parameter_record != nullptr; }
+
+namespace {
+
+void note_once(std::vector<std::string>& files, const std::string& path) {
+    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+}
+
+}  // namespace
+
+void note_file_read(const std::string& path) {
+    if (has_parameter()) note_once(get_parameter().files_read, path);
+}
+
+void note_file_written(const std::string& path) {
+    if (has_parameter()) note_once(get_parameter().files_written, path);
+}
 
 void set_current_segment(omf_segment* segment) { state().current_segment = segment; }
 omf_segment* get_current_segment() { return state().current_segment; }

@@ -84,6 +84,11 @@ void release_project();
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment);
 void release_temporary_segment();
 
+// The files the run read and wrote, each noted once in the parameter record
+// (nothing is noted while there is none), for the dependency file.
+void note_file_read(const std::string& path);
+void note_file_written(const std::string& path);
+
 // Run-wide settings kept by the store.
 int get_verbosity();
 void set_verbosity(int verbosity);

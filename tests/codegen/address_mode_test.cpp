@@ -68,6 +68,37 @@ TEST_F(AddressMode, DecodesTheWrittenForm) {
         {"LDY", "#$1234", "01", 0xA0, 2, am::immediate_8},
         {"LDA", "label2-label1", "11", 0xA9, 2, am::immediate_8},
         {"LDA", "label2-label1", "01", 0xA9, 3, am::immediate_16},
+        {"LDA", "label2-label1,X", "11", 0xB5, 2, am::direct_x},
+        // a difference of labels is an address where the line asks for one
+        {"LDAL", "label2-label1", "11", 0xAF, 4, am::long_},
+        {"STAL", "label2-label1", "11", 0x8F, 4, am::long_},
+        {"ADCL", "label2-label1", "01", 0x6F, 4, am::long_},
+        {"LDA", ">label2-label1", "11", 0xAF, 4, am::long_},
+        {"LDA", "!label2-label1", "11", 0xAD, 3, am::absolute},
+        {"LDA", "|label2-label1", "01", 0xAD, 3, am::absolute},
+        {"STA", "label2-label1", "11", 0x8D, 3, am::absolute},
+        {"STX", "label2-label1", "11", 0x8E, 3, am::absolute},
+        {"STZ", "label2-label1", "11", 0x9C, 3, am::absolute},
+        {"STZ", "label2-label1,X", "11", 0x9E, 3, am::absolute_x},
+        {"INC", "label2-label1", "11", 0xEE, 3, am::absolute},
+        {"JMP", "label2-label1", "11", 0x4C, 3, am::absolute},
+        {"JSR", "label2-label1", "11", 0x20, 3, am::absolute},
+        {"JSL", "label2-label1", "11", 0x22, 4, am::long_},
+        {"JML", "label2-label1", "11", 0x5C, 4, am::long_},
+        {"LDAL", "label2-label1,X", "11", 0xBF, 4, am::long_x},
+        // a stack offset or a direct-page pointer keeps the plain-number size
+        {"STA", "label2-label1,S", "11", 0x83, 2, am::stack_relative},
+        {"STA", "(label2-label1,S),Y", "11", 0x93, 2, am::stack_relative_indirect_indexed},
+        {"STA", "(label2-label1),Y", "11", 0x91, 2, am::direct_indirect_indexed},
+        {"PEI", "(label2-label1)", "11", 0xD4, 2, am::direct_indirect},
+        {"STA", "label2-label1+$123456", "11", 0x8D, 3, am::absolute},
+        {"LDX", "label2-label1", "11", 0xA2, 2, am::immediate_8},
+        {"PEA", "label2-label1", "01", 0xF4, 3, am::absolute},
+        {"LDA", "#label2-label1", "01", 0xA9, 3, am::immediate_16},
+        // "<" in front of an element (a substituted "<value" equivalence) sizes by the value
+        {"LDA", "#1+<$12", "??", 0xA9, 2, am::immediate_8},
+        {"LDA", "#1+<$1234", "??", 0xA9, 3, am::immediate_16},
+        {"LDA", "1+<$1234", "11", 0xAD, 3, am::absolute},
         {"LDA", "$12,X", "11", 0xB5, 2, am::direct_x},
         {"LDA", "$1234,x", "11", 0xBD, 3, am::absolute_x},
         {"LDA", ">$123456,X", "11", 0xBF, 4, am::long_x},
@@ -137,6 +168,25 @@ TEST_F(AddressMode, ForcingSetsNoDirectPageForGood) {
     EXPECT_EQ(plain.no_direct_page, 0);
 }
 
+// A difference of labels taken as an address keeps its absolute or long
+// size: it is never compacted to the direct page. As an immediate it leaves
+// the flag alone, and so does a plain label address.
+TEST_F(AddressMode, LabelDifferenceAddressIsNeverDirectPage) {
+    struct flag_case {
+        const char* opcode;
+        const char* operand;
+        int no_direct_page;
+    };
+    const flag_case cases[] = {{"STA", "label2-label1", 1}, {"JMP", "label2-label1", 1},
+                               {"LDA", "!label2-label1", 1}, {"LDAL", "label2-label1", 1},
+                               {"LDA", "label2-label1", 0}, {"STA", "label", 0}};
+    for (const flag_case& c : cases) {
+        source_line& line = code(c.opcode, c.operand);
+        decode_instruction(line, segment);
+        EXPECT_EQ(line.no_direct_page, c.no_direct_page) << c.opcode << " " << c.operand;
+    }
+}
+
 TEST_F(AddressMode, RefusedForms) {
     const char* head = "Impossible to decode address mode for instruction '";
     struct refused {
@@ -169,6 +219,7 @@ TEST_F(AddressMode, RefusedForms) {
          "'$12+label1-label2<<'"},
         {"STZ", "(nowhere)", "11",
          "STZ  (nowhere)' (line 15, file 'prog.s') : Can't find format for element 'nowhere' in Operand 'nowhere'"},
+        {"LDAL", "label2-label1,Y", "11", "LDAL  label2-label1,Y' (line 16, file 'prog.s')"},
     };
     for (const refused& c : cases)
         EXPECT_EQ(decode_error(c.opcode, c.operand, c.flags), std::string(head) + c.tail);

@@ -19,6 +19,7 @@ protected:
         add_line("TWICE", "EQU", "2", line_type::equivalence);  // 7
         add_line("]L", "LDA", "#2");                            // 8
         add_line("BAD", "EQU", "1/0", line_type::equivalence);  // 9
+        add_line("LOW", "=", "<$07FE", line_type::equivalence);
         do_line = add_line("", "DO", "", line_type::directive);
         add_line("LATE", "EQU", "7", line_type::equivalence);
     }
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       early_case{"$-1", 1, -1}, early_case{"1+2*3", 1, 9}, early_case{"HIDDEN", 2, 0},
                       early_case{"LATE", 2, 0}, early_case{"BAD", 2, 0}, early_case{"]W", 2, 0},
                       early_case{"MX", 2, 0}, early_case{"", 2, 0}, early_case{"%2", 2, 0},
-                      early_case{"5/0", 2, 0}, early_case{"{1+2", 2, 0}, early_case{"'A", 2, 0}));
+                      early_case{"5/0", 2, 0}, early_case{"{1+2", 2, 0}, early_case{"'A", 2, 0},
+                      early_case{"LOW", 1, 0xFE}, early_case{"LOW+1", 1, 0xFF}, early_case{"<$07FE", 1, 0x7FE}));
 
 TEST_F(segment_fixture, early_chains_of_equivalences_resolve_upwards) {
     add_line("E0", "EQU", "3", line_type::equivalence);

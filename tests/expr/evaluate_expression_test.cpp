@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         value_case{"$4000000000000000*4", 0}, value_case{"#$10", 16}, value_case{"1+#2", 3},
         value_case{"#-3", -3}, value_case{"!$10", 16}, value_case{"|$1234", 0x1234}, value_case{"<$1234", 0x1234},
         // a lone "#" prefix reads a value, "{}" removed around a single term
-        value_case{"#{$12}", 0x12}, value_case{"0", 0}));
+        value_case{"#{$12}", 0x12}, value_case{"0", 0},
+        // "<" opening a braced group (a substituted "<value" equivalence) takes the low byte
+        value_case{"{<$07FE}", 0xFE}, value_case{"#{<$07FE}", 0xFE}, value_case{"{<$07FE}+1", 0xFF},
+        value_case{"#{{<$07FE}+1}", 0xFF}, value_case{"1+{<$1234}", 0x35}, value_case{"{<$1234}*2", 0x68},
+        value_case{"<<$1234", 0x34}, value_case{"{<$-2}", 0xFE}));
 
 struct failure_case {
     const char* operand;
@@ -271,6 +275,26 @@ INSTANTIATE_TEST_SUITE_P(
                       shape_case{"^L1", "DA", 2, line_type::data, 2, 1, -16},
                       shape_case{">L1", "DA", 2, line_type::data, 0x210, 2, -8},
                       shape_case{"L1", "EQU", 2, line_type::equivalence, 0x21000, 3, 0}));
+
+// The low byte of a relocatable name is relocated as one byte, whatever the
+// width of the field.
+TEST_F(relocation_fixture, low_byte_of_a_relocatable_name_is_one_byte) {
+    for (line_type type : {line_type::code, line_type::data}) {
+        expression_result r = eval("{<L1}", type == line_type::code ? "LDA" : "DA", 2, type);
+        EXPECT_EQ("", r.message);
+        EXPECT_EQ(0x00, r.value);
+        EXPECT_EQ(1, r.relocatable);
+        EXPECT_EQ(1, r.byte_count);
+        EXPECT_EQ(0, r.shift);
+    }
+    expression_result ext = eval("#{<EXT}+2");
+    EXPECT_EQ(2, ext.value);
+    EXPECT_EQ(1, ext.byte_count);
+    EXPECT_NE(nullptr, ext.external_ref);
+    EXPECT_EQ(0, eval("{<L2}-{<L1}").relocatable);
+    EXPECT_EQ(0x10, eval("{<L2}-{<L1}").value);
+    EXPECT_EQ(2, eval("#{<$1234}+L1").byte_count);  // the name is not under the "<"
+}
 
 TEST_F(relocation_fixture, an_external_is_reported_on_code_and_data_lines) {
     expression_result r = eval("EXT+1");

@@ -79,13 +79,26 @@ TEST(load_segment_sources, dot_s_appending) {
 
 TEST(load_segment_sources, failures) {
     temp_folder folder("failures");
-    folder.write("empty.s", "");
     folder.write("p1.s", " PUTBIN none.bin\n");
-    folder.write("p2.s", " PUT empty\n");
     EXPECT_EQ("Impossible to load Source file '" + folder.path() + "none.s'", error_of(folder, "none.s"));
-    EXPECT_EQ("Impossible to load Source file '" + folder.path() + "empty.s'", error_of(folder, "empty.s"));
     EXPECT_EQ("Impossible to open Binary file '" + folder.path() + "none.bin'", error_of(folder, "p1.s"));
-    EXPECT_EQ("Impossible to open Source file '" + folder.path() + "empty.s'", error_of(folder, "p2.s"));
+}
+
+// An empty file, or one cut to nothing by a NUL at its start, is one Empty
+// line, as a master and as an include.
+TEST(load_segment_sources, empty_files_are_one_empty_line) {
+    using namespace std::string_literals;
+    temp_folder folder("empty");
+    folder.write("empty.s", "");
+    folder.write("nul.s", "\0 NOP\n"s);
+    folder.write("prog.s", " PUT empty\n PUT nul\n RTS");
+    loaded_segment master;
+    master.load(folder, "empty.s");
+    EXPECT_EQ((std::vector<std::string>{""}), master.texts);
+    loaded_segment includer;
+    includer.load(folder, "prog.s");
+    EXPECT_EQ((std::vector<std::string>{" PUT empty", "", " PUT nul", "", " RTS"}), includer.texts);
+    EXPECT_EQ((std::vector<std::string>{"1:1", "2:1", "1:2", "3:1", "1:3"}), includer.origins);
 }
 
 }  // namespace

@@ -21,12 +21,23 @@ TEST(text_mode, translation) {
         std::string text;
     } cases[] = {
         {"a\r\nb\r\n", "a\nb\n"},
-        {"a\rb\r", "a\rb\r"},
         {"a\r\r\nb", "a\r\nb"},
         {"ab\x1A" "cd", "ab"},
         {"ab\0cd"s, "ab"},
         {"\0"s, ""},
         {"\x1A", ""},
+        // CR alone ends the lines of a text that holds no LF
+        {"a\rb\r", "a\nb\n"},
+        {"a\r\rb", "a\n\nb"},
+        {"a\rb\nc", "a\rb\nc"},
+        {"a\rb\x1A\n", "a\nb"},
+        // a UTF-8 byte-order mark is skipped at the start only
+        {"\xEF\xBB\xBF NOP\r\n", " NOP\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB\xBF\0 NOP"s, ""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+        {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+        {"\xEF\xBB", "\xEF\xBB"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, text_mode(c.bytes));
 }
@@ -96,9 +107,22 @@ TEST(load_source_file, reading_rules) {
     auto nul = load_source_file(folder.write("c.s", " NOP\n RT\0S\n"s), "c.s", 1);
     EXPECT_EQ((std::vector<std::string>{" NOP", " RT"}), raw_texts(*nul));
 
+    auto cr = load_source_file(folder.write("cr.s", "L1 NOP\r NOP\r"), "cr.s", 1);
+    EXPECT_EQ((std::vector<std::string>{"L1 NOP", " NOP", ""}), raw_texts(*cr));
+    EXPECT_EQ("L1", cr->first_line->label);
+    auto marked = load_source_file(folder.write("bom.s", "\xEF\xBB\xBFL1 NOP\n"), "bom.s", 1);
+    EXPECT_EQ("L1", marked->first_line->label);
+
+    // A file with no text at all is one Empty line.
+    for (const std::string& text : {""s, "\0 NOP\n"s, "\xEF\xBB\xBF"s}) {
+        auto empty = load_source_file(folder.write("empty.s", text), "empty.s", 1);
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(1, empty->line_count);
+        EXPECT_EQ((std::vector<std::string>{""}), raw_texts(*empty));
+        EXPECT_EQ(line_type::empty, empty->first_line->type);
+    }
+
     EXPECT_EQ(nullptr, load_source_file(folder.path() + "missing.s", "missing.s", 1));
-    EXPECT_EQ(nullptr, load_source_file(folder.write("empty.s", ""), "empty.s", 1));
-    EXPECT_EQ(nullptr, load_source_file(folder.write("nul.s", "\0 NOP\n"s), "nul.s", 1));
     EXPECT_EQ(nullptr, load_source_file(folder.path(), "folder", 1));
 }
 

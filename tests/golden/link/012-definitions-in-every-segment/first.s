@@ -1,0 +1,7 @@
+MONO     EQU   0
+         DO    MONO
+         LDA   #$01
+         ELSE
+         LDA   #$02
+         FIN
+         RTS

@@ -1,0 +1,6 @@
+         DO    MONO
+         LDX   #$03
+         ELSE
+         LDX   #$04
+         FIN
+         RTS

@@ -1,0 +1,7 @@
+hacked.rom rom.sym: link.s hack.s game.rom
+
+link.s:
+
+hack.s:
+
+game.rom:

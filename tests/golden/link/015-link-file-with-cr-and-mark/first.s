@@ -1,0 +1,4 @@
+﻿* CR LF lines
+next EXT
+start LDA #$01
+ JSR next

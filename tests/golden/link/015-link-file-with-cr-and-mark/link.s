@@ -1,0 +1,1 @@
+﻿ TYP $06 DSK GAME ORG $2000 ASM first.s ASM second.s

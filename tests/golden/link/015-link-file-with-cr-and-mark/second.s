@@ -1,0 +1,1 @@
+* CR linesnext ENT INX RTS

@@ -1,0 +1,4 @@
+TWICE    MAC
+         INX
+         INX
+         EOM

@@ -1,0 +1,2 @@
+ LDA #VALUE
+VALUE = 7

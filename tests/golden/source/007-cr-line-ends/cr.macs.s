@@ -1,0 +1,1 @@
+STORE MAC STA ]1 <<<

@@ -1,0 +1,2 @@
+PART LDX #2 ; CR LF
+ INX

@@ -1,0 +1,1 @@
+* Lines ended by CR alone ORG $1000 USE cr.macs PUT partSTART LDA #1 STORE $10 BNE START RTS

@@ -1,0 +1,3 @@
+﻿STORE MAC
+ STA ]1
+ <<<

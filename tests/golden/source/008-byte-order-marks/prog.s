@@ -1,0 +1,6 @@
+﻿START LDA #1
+ USE bom.macs
+ PUT part
+ STORE $10
+ BNE START
+ RTS
