@@ -9,7 +9,8 @@
 // root) whose files are copied in first, so the bundled examples are tested
 // as they are.
 // A passing case run with -V is run again without it and must give the same
-// object bytes. GOLDEN_UPDATE=1 rewrites the expected files.
+// object bytes. Standard error must match expect/stderr.txt, or be empty when
+// there is none. GOLDEN_UPDATE=1 rewrites the expected files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 
 struct run_outcome {
     std::string stdout_text;
+    std::string stderr_text;
     int exit_code = 0;
     std::map<std::string, std::string> created;  // new or changed files
     std::vector<std::string> removed;             // files of the case the run deleted
@@ -88,13 +90,15 @@ run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& a
     fs::path previous = fs::current_path();
     fs::current_path(work);
     std::ostringstream out;
+    std::ostringstream err;
     std::vector<std::string> full{"asm816"};
     full.insert(full.end(), args.begin(), args.end());
     std::tm clock = fixed_clock();
     run_outcome outcome;
-    outcome.exit_code = run_main(full, out, &clock);
+    outcome.exit_code = run_main(full, out, &clock, &err);
     fs::current_path(previous);
     outcome.stdout_text = out.str();
+    outcome.stderr_text = err.str();
     auto after = snapshot(work);
     for (auto& [name, content] : after) {
         auto it = before.find(name);
@@ -140,6 +144,7 @@ TEST_P(golden, matches_expected_files) {
         fs::remove_all(expect);
         write_file(expect / "stdout.txt", outcome.stdout_text);
         write_file(expect / "exit", std::to_string(outcome.exit_code) + "\n");
+        if (!outcome.stderr_text.empty()) write_file(expect / "stderr.txt", outcome.stderr_text);
         std::string removed;
         for (const auto& name : outcome.removed) removed += name + "\n";
         if (!removed.empty()) write_file(expect / "removed", removed);
@@ -148,12 +153,15 @@ TEST_P(golden, matches_expected_files) {
 
     ASSERT_TRUE(fs::exists(expect)) << "no expect/ folder in " << case_dir;
     EXPECT_EQ(read_file(expect / "stdout.txt"), outcome.stdout_text);
+    const bool has_stderr = fs::exists(expect / "stderr.txt");
+    EXPECT_EQ(has_stderr ? read_file(expect / "stderr.txt") : std::string(), outcome.stderr_text);
     int expected_exit = fs::exists(expect / "exit") ? std::stoi(read_file(expect / "exit")) : 0;
     EXPECT_EQ(expected_exit, outcome.exit_code);
 
     auto expected = snapshot(expect);
     expected.erase("stdout.txt");
     expected.erase("exit");
+    expected.erase("stderr.txt");
     expected.erase("removed");
     for (const auto& [name, content] : expected) {
         auto it = outcome.created.find(name);

@@ -9,6 +9,7 @@
 #include "codegen/data.h"
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
+#include "codegen/line_warnings.h"
 #include "codegen/widths.h"
 #include "expand/conditionals.h"
 #include "expand/lups.h"
@@ -46,7 +47,7 @@ void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
         build_code_lines(segment, bad_jump);
         if (first) stage("    o Compact Code for Direct Page Lines...\n");
         int changed = compact_direct_page(segment);
-        if (!changed && bad_jump) raise_error(param.deferred_error);
+        if (!changed && bad_jump) raise_error(param.deferred_error, param.deferred_place);
         if (!changed && !bad_jump) return;
         segment.relocations.clear();
         segment.relocation_count = 0;
@@ -122,6 +123,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (check_dum_lines(segment) != 0) return 1;
 
     run_size_and_address_passes(project, segment);
+    warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");
     if (check_err_lines(segment) != 0) return 1;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "app/options.h"
 #include "app/run_source.h"
@@ -10,6 +11,7 @@
 #include "output/listing.h"
 #include "output/output_file.h"
 #include "source/file_lookup.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -41,9 +43,11 @@ std::string output_folder_of(const std::string& source_path) {
     return found.empty() ? folder : found + "/";
 }
 
-// Prints the error line and writes the listing of the segment being worked on.
-void report_raised_error(const std::string& message) {
+// Prints the error line (and its diagnostic, at its line when the raise
+// named one) and writes the listing of the segment being worked on.
+void report_raised_error(const std::string& message, const std::optional<diagnostic>& where = std::nullopt) {
     console() << "      => [Error] " << message << ".\n";
+    report_diagnostic(severity::error, where ? *where : diagnostic_of_run(message));
     omf_segment* segment = get_current_segment();
     if (!segment) return;
     std::string name = "error_output.txt";
@@ -84,6 +88,8 @@ int answer_options(const run_options& options, const std::string& program, std::
     out << program << " v " << program_version() << ", 65816 cross-assembler and linker by the asm816 developers\n";
     if (!options.error.empty()) {
         out << "      => [Error] " << options.error << ".\n";
+        // No source is known yet: the program stands for the file.
+        report_diagnostic(severity::error, diagnostic{program, 0, options.error});
         return 1;
     }
     if (options.positional.empty() || options.too_many_paths) {
@@ -115,19 +121,23 @@ std::unique_ptr<parameter> make_parameter(const run_options& options, const std:
 
 }  // namespace
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time) {
+int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time, std::ostream* err) {
     set_console(&out);
+    set_diagnostics_stream(err);
     std::string program = args.empty() ? std::string("asm816") : args[0];
     run_options options = parse_options(args);
+    diagnostic_options() = diagnostic_settings{options.diagnostics_gnu, options.warnings, options.warn_unused, {}};
     int answer = answer_options(options, program, out);
     if (answer >= 0) {
         out.flush();
         set_console(nullptr);
+        set_diagnostics_stream(nullptr);
         return answer;
     }
     set_verbosity(options.verbosity);
     std::string source_path = options.positional.back();
     std::string macro_folder = options.positional.size() == 2 ? options.positional.front() : std::string();
+    diagnostic_options().master_path = source_path;
 
     reset_store();
     int exit_code = 0;
@@ -139,7 +149,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
         if (exit_code == 0 && !options.dependency_file.empty())
             exit_code = write_dependency_file(options.dependency_file, get_parameter());
     } catch (const assembly_error& error) {
-        report_raised_error(error.what());
+        report_raised_error(error.what(), error.where);
         exit_code = 1;
     } catch (const std::bad_alloc&) {
         report_raised_error("Impossible to allocate memory");
@@ -150,6 +160,8 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, const std:
     }
     free_store();
     out.flush();
+    diagnostics_stream().flush();
     set_console(nullptr);
+    set_diagnostics_stream(nullptr);
     return exit_code;
 }

@@ -12,5 +12,8 @@
 std::array<std::string, 4> make_date_texts(const std::tm& local_time);
 
 // Runs asm816 with `args` (args[0] is the program path as received), printing
-// on `out`. `fixed_time`, when given, replaces the clock. Returns the exit code.
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time = nullptr);
+// on `out`. `fixed_time`, when given, replaces the clock. The diagnostics of
+// --diagnostics=gnu go to `err` (standard error when none). Returns the exit
+// code.
+int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time = nullptr,
+             std::ostream* err = nullptr);

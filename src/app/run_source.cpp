@@ -14,6 +14,7 @@
 #include "output/output_file.h"
 #include "output/symbol_file.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -78,7 +79,9 @@ int run_master_source(const std::string& source_path, const std::string& macro_f
     omf_segment* temporary = hold_temporary_segment(new_segment());
     set_current_segment(temporary);
     std::unique_ptr<source_file> master = load_source_file(source_path, display_name, 0);
-    if (!master) raise_error(str_printf("Impossible to load Master Source file '%s'", source_path.c_str()));
+    if (!master)
+        raise_error(str_printf("Impossible to load Master Source file '%s'", source_path.c_str()),
+                    diagnostic_of_run(str_printf("cannot read source file '%s'", source_path.c_str())));
 
     if (is_link_file(*master)) return run_link_project(std::move(master), source_path, macro_folder, error_listing);
 

@@ -3,10 +3,12 @@
 
 #include "codegen/data.h"
 #include "codegen/data_directives.h"
+#include "codegen/operand_problem.h"
 #include "codegen/encode.h"
 #include "expr/element.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
@@ -176,8 +178,9 @@ void build_data_lines(omf_segment& segment) {
         std::string message;
         build_data(*line, segment, message);
         if (!message.empty())
-            raise_error(str_printf("Impossible to build Data line '%s  %s' (line %d, file '%s') : %s",
-                                   line->opcode.c_str(), line->operand.c_str(), line->line_number,
-                                   file_name_of(*line), message.c_str()));
+            raise_error(
+                str_printf("Impossible to build Data line '%s  %s' (line %d, file '%s') : %s", line->opcode.c_str(),
+                           line->operand.c_str(), line->line_number, file_name_of(*line), message.c_str()),
+                data_problem(*line, segment, message));
     }
 }

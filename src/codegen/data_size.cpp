@@ -2,9 +2,11 @@
 
 #include "codegen/data.h"
 #include "codegen/data_directives.h"
+#include "codegen/operand_problem.h"
 #include "expr/element.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -147,7 +149,8 @@ void data_size(source_line& line, omf_segment& segment, std::string& message) {
         case data_directive::chk: line.size = 1; return;
         default:
             raise_error(str_printf("Impossible to decode Data mode for instruction '%s  %s' (line %d, file '%s')",
-                                   line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+                                   line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)),
+                        diagnostic_at(line, str_printf("unknown data directive '%s'", line.opcode.c_str())));
     }
 }
 
@@ -161,9 +164,11 @@ void compute_data_sizes(omf_segment& segment) {
         std::string message;
         data_size(*line, segment, message);
         if (!message.empty())
-            raise_error(str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
-                                   line->opcode.c_str(), line->operand.c_str(), line->line_number,
-                                   file_name_of(*line), message.c_str()));
+            raise_error(
+                str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
+                           line->opcode.c_str(), line->operand.c_str(), line->line_number, file_name_of(*line),
+                           message.c_str()),
+                data_problem(*line, segment, message));
         allocate_sized_object(*line, find_data_directive(line->opcode));
     }
 }

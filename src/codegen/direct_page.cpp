@@ -8,6 +8,7 @@
 #include "codegen/opcode_table.h"
 #include "codegen/widths.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -51,6 +52,8 @@ int check_direct_page(omf_segment& segment) {
                                 "Direct Page (line %d, file '%s')\n",
                                 line->operand.c_str(), static_cast<unsigned>(line->operand_value), line->line_number,
                                 file_name_of(*line));
+        report_error_at(*line, str_printf("operand '%s' ($%X) is outside the direct page", line->operand.c_str(),
+                                          static_cast<unsigned>(line->operand_value)));
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "codegen/addresses.h"
 #include "codegen/line_walk.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -10,9 +11,10 @@ using namespace layout;
 
 namespace {
 
-int report(const char* format, const source_line& dum) {
+int report(const char* format, const source_line& dum, const char* plain) {
     console() << str_printf(format, dum.label.c_str(), dum.opcode.c_str(), dum.operand.c_str(), file_name_of(dum),
                             dum.line_number);
+    report_error_at(dum, plain);
     return 1;
 }
 
@@ -24,7 +26,9 @@ int check_dum_lines(omf_segment& segment) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || !is_directive(*line, "DUM")) continue;
         source_line* dum = line;
-        if (dum->operand.empty()) return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum);
+        if (dum->operand.empty())
+            return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
+                          "DUM without an address");
         source_line* q = dum;
         for (; q; q = q->next) {
             if (!q->active) continue;
@@ -33,10 +37,13 @@ int check_dum_lines(omf_segment& segment) {
             q->dum_line = dum;
             if (is_directive(*q, "DEND")) break;
             if (is_directive(*q, "DUM"))
-                return report("      => [Error] DUM line with DUM found before DEND : '%s  %s  %s' in file '%s' (line %d).\n",
-                              *dum);
+                return report(
+                    "      => [Error] DUM line with DUM found before DEND : '%s  %s  %s' in file '%s' (line %d).\n",
+                    *dum, "DUM inside a DUM block, before its DEND");
         }
-        if (!q) return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum);
+        if (!q)
+            return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
+                          "DUM without DEND");
         line = q;
     }
     return 0;

@@ -4,8 +4,10 @@
 
 #include "codegen/encode.h"
 #include "codegen/opcode_table.h"
+#include "codegen/operand_problem.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -45,7 +47,10 @@ expression_result evaluate_or_raise(const std::string& text, source_line& line, 
     if (!result.message.empty())
         raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
                                text.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
-                               file_name_of(line), result.message.c_str()));
+                               file_name_of(line), result.message.c_str()),
+                    diagnostic_at(line, line_problem_text(line, segment,
+                                                          str_printf("cannot evaluate operand '%s': %s", text.c_str(),
+                                                                     result.message.c_str()))));
     return result;
 }
 
@@ -64,9 +69,14 @@ int64_t branch_displacement(const source_line& line, const expression_result& ta
         return t - next;
     }
     if (bad_jump == 0) {
-        get_parameter().deferred_error =
+        parameter& param = get_parameter();
+        param.deferred_error =
             str_printf("Bad Jump for instruction '%s  %s' (line %d, file '%s') : Too long", line.opcode.c_str(),
                        line.operand.c_str(), line.line_number, file_name_of(line));
+        param.deferred_place = diagnostic_at(
+            line, str_printf("branch target '%s' out of range (%lld bytes away, reach is %lld to %lld)",
+                             line.operand.c_str(), static_cast<long long>(t - next),
+                             static_cast<long long>(-modulus / 2), static_cast<long long>(modulus / 2 - 1)));
         bad_jump = 1;
     }
     return 0;

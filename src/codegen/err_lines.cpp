@@ -3,8 +3,10 @@
 
 #include "codegen/addresses.h"
 #include "codegen/line_walk.h"
+#include "codegen/operand_problem.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -22,12 +24,17 @@ int check_err_lines(omf_segment& segment) {
             console() << str_printf("      => [Error] Impossible to evaluate ERR expression '%s' (line %d, file '%s') : %s\n",
                                     line->operand.c_str(), line->line_number, file_name_of(*line),
                                     result.message.c_str());
+            report_error_at(*line, line_problem_text(*line, segment,
+                                                     str_printf("cannot evaluate ERR expression '%s': %s",
+                                                                line->operand.c_str(), result.message.c_str())));
             return 1;
         }
         if (result.value != 0) {
             console() << str_printf("      => [Error] The evaluation of ERR expression '%s' is '0x%X' (line %d, file '%s')\n",
                                     line->operand.c_str(), static_cast<unsigned>(result.value),
                                     line->line_number, file_name_of(*line));
+            report_error_at(*line, str_printf("ERR expression '%s' is $%X, not 0", line->operand.c_str(),
+                                              static_cast<unsigned>(result.value)));
             return 1;
         }
     }

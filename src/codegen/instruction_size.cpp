@@ -3,17 +3,24 @@
 #include <strings.h>
 
 #include "codegen/instruction.h"
+#include "codegen/operand_problem.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
 namespace {
 
-[[noreturn]] void raise_undecodable(const source_line& line, const std::string& reason) {
+[[noreturn]] void raise_undecodable(const source_line& line, omf_segment& segment, const std::string& reason) {
     const char* file = file_name_of(line);
+    std::string plain =
+        reason.empty()
+            ? str_printf("'%s' has no address mode for operand '%s'", line.opcode.c_str(), line.operand.c_str())
+            : str_printf("bad operand '%s' for '%s': %s", line.operand.c_str(), line.opcode.c_str(), reason.c_str());
     raise_error(str_printf("Impossible to decode address mode for instruction '%s  %s' (line %d, file '%s')%s%s",
                            line.opcode.c_str(), line.operand.c_str(), line.line_number, file,
-                           reason.empty() ? "" : " : ", reason.c_str()));
+                           reason.empty() ? "" : " : ", reason.c_str()),
+                diagnostic_at(line, line_problem_text(line, segment, plain)));
 }
 
 }  // namespace
@@ -28,14 +35,14 @@ void decode_instruction(source_line& line, omf_segment& segment) {
     }
     std::string message;
     address_mode mode = decode_address_mode(line, segment, message);
-    if (mode == address_mode::none) raise_undecodable(line, message);
+    if (mode == address_mode::none) raise_undecodable(line, segment, message);
     if (const opcode_entry* entry = find_opcode(line.opcode, mode)) {
         line.opcode_byte = entry->opcode;
         line.size = entry->size;
         line.address_mode = mode_number(entry->stored);
         return;
     }
-    if (line.size <= 0) raise_undecodable(line, message);
+    if (line.size <= 0) raise_undecodable(line, segment, message);
 }
 
 void compute_code_sizes(omf_segment& segment) {

@@ -1,8 +1,10 @@
 
 #include "codegen/addresses.h"
 #include "codegen/data_directives.h"
+#include "codegen/operand_problem.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -55,8 +57,11 @@ void find_rel(omf_segment& segment, omf_project& project, walk_state& s) {
         if (!line->active) continue;
         if (is_directive(*line, "REL")) {
             if (seen)
-                raise_error(str_printf("Error : The REL directive should be located at the top of the file (line %d, file '%s')",
-                                       line->line_number, file_name_of(*line)));
+                raise_error(
+                    str_printf(
+                        "Error : The REL directive should be located at the top of the file (line %d, file '%s')",
+                        line->line_number, file_name_of(*line)),
+                    diagnostic_at(*line, "REL must come before any include and any labelled line"));
             segment.is_relocatable = 1;
             project.omf_output = 1;
             s = walk_state{};
@@ -79,8 +84,11 @@ void find_rel(omf_segment& segment, omf_project& project, walk_state& s) {
 int64_t evaluate_address(source_line& line, omf_segment& segment, const char* format) {
     expression_result result = evaluate_expression(line.operand, &line, 2, segment);
     if (!result.message.empty())
-        raise_error(str_printf(format, line.operand.c_str(), line.line_number, file_name_of(line),
-                               result.message.c_str()));
+        raise_error(
+            str_printf(format, line.operand.c_str(), line.line_number, file_name_of(line), result.message.c_str()),
+            diagnostic_at(line, line_problem_text(line, segment,
+                                                  str_printf("cannot evaluate address '%s': %s", line.operand.c_str(),
+                                                             result.message.c_str()))));
     return result.value;
 }
 
@@ -100,11 +108,17 @@ void size_ds_line(source_line& line, int64_t counter, omf_segment& segment) {
     expression_result result = evaluate_expression(count, &line, 3, segment);
     if (!result.message.empty())
         raise_error(str_printf("Error : Impossible to evaluate DS data size : '%s' (line %d, file '%s') : %s",
-                               count.c_str(), line.line_number, file_name_of(line), result.message.c_str()));
+                               count.c_str(), line.line_number, file_name_of(line), result.message.c_str()),
+                    diagnostic_at(line, line_problem_text(line, segment,
+                                                          str_printf("cannot evaluate DS size '%s': %s", count.c_str(),
+                                                                     result.message.c_str()))));
     if (result.value < 0)
-        raise_error(str_printf("Error : Evaluation of DS data size ends up as negative value (%lld) : '%s' (line %d, file '%s')",
-                               static_cast<long long>(result.value), count.c_str(), line.line_number,
-                               file_name_of(line)));
+        raise_error(
+            str_printf(
+                "Error : Evaluation of DS data size ends up as negative value (%lld) : '%s' (line %d, file '%s')",
+                static_cast<long long>(result.value), count.c_str(), line.line_number, file_name_of(line)),
+            diagnostic_at(line, str_printf("DS size '%s' is negative (%lld)", count.c_str(),
+                                           static_cast<long long>(result.value))));
     line.size = result.value;
 }
 
@@ -128,14 +142,16 @@ void place_line(source_line& line, walk_state& s, omf_segment& segment) {
         if (ds) size_ds_line(line, s.dum_address, segment);
         if (!advance(s.dum_address, line.size))
             raise_error(str_printf("Error : DUM Object code size > 64 KB (line %d, file '%s')", line.line_number,
-                                   file_name_of(line)));
+                                   file_name_of(line)),
+                        diagnostic_at(line, "DUM block passes the end of its 64 KB bank"));
     } else {
         line.bank = s.bank;
         line.address = s.address;
         if (ds) size_ds_line(line, s.address, segment);
         if (!advance(s.address, line.size))
             raise_error(str_printf("Error : Object code size > 64 KB (line %d, file '%s')", line.line_number,
-                                   file_name_of(line)));
+                                   file_name_of(line)),
+                        diagnostic_at(line, "code passes the end of its 64 KB bank"));
         if (line.size > 0) s.object_address += line.size;
     }
     if (ds) allocate_object(line, static_cast<size_t>(line.size) + 1);

@@ -5,6 +5,7 @@
 #include "codegen/widths.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -19,11 +20,14 @@ void apply_mx(source_line& line, omf_segment& segment, char& m, char& x) {
     expression_result r = evaluate_expression(line.operand, &line, 1, segment);
     if (!r.message.empty())
         raise_error(str_printf("Impossible to evaluate MX value '%s' (line %d from file '%s') : %s",
-                               line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()));
+                               line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()),
+                    diagnostic_at(line, str_printf("cannot evaluate MX value '%s': %s", line.operand.c_str(),
+                                                   r.message.c_str())));
     if (r.value < 0 || r.value > 3)
         raise_error(str_printf("Bad value '%lld' for MX directive '%s' (line %d from file '%s') : %s",
                                static_cast<long long>(r.value), line.operand.c_str(), line.line_number,
-                               file_name_of(line), r.message.c_str()));
+                               file_name_of(line), r.message.c_str()),
+                    diagnostic_at(line, str_printf("MX value %lld is not 0 to 3", static_cast<long long>(r.value))));
     m = (r.value & 2) ? '1' : '0';
     x = (r.value & 1) ? '1' : '0';
 }
@@ -35,11 +39,14 @@ void apply_rep_sep(source_line& line, omf_segment& segment, char& m, char& x) {
     expression_result r = evaluate_expression(line.operand, &line, 1, segment);
     if (!r.message.empty())
         raise_error(str_printf("Impossible to evaluate %s value '%s' (line %d from file '%s') : %s", op,
-                               line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()));
+                               line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()),
+                    diagnostic_at(line, str_printf("cannot evaluate %s value '%s': %s", op, line.operand.c_str(),
+                                                   r.message.c_str())));
     if (r.value < 0 || r.value > 255)
-        raise_error(str_printf("Bad value '%lld' for %s '%s' (line %d from file '%s') : %s",
-                               static_cast<long long>(r.value), op, line.operand.c_str(), line.line_number,
-                               file_name_of(line), r.message.c_str()));
+        raise_error(
+            str_printf("Bad value '%lld' for %s '%s' (line %d from file '%s') : %s", static_cast<long long>(r.value),
+                       op, line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()),
+            diagnostic_at(line, str_printf("%s value %lld is not 0 to 255", op, static_cast<long long>(r.value))));
     char width = strcasecmp(op, "SEP") == 0 ? '1' : '0';
     if (r.value & 0x20) m = width;
     if (r.value & 0x10) x = width;

@@ -9,6 +9,7 @@
 #include "expand/lups.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -37,7 +38,9 @@ void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
     budget->lines += added;
     if (budget->lines <= budget->limit) return;
     raise_error(str_printf("Expansion of Lup at line %d from file '%s' makes the segment exceed %lld lines",
-                           lup.line_number, file_name_of(lup), static_cast<long long>(budget->limit)));
+                           lup.line_number, file_name_of(lup), static_cast<long long>(budget->limit)),
+                diagnostic_at(lup, str_printf("Lup makes the segment longer than %lld lines",
+                                              static_cast<long long>(budget->limit))));
 }
 
 // The display form comes from the operand of the variable's first assignment.
@@ -76,11 +79,16 @@ void assign_variable(source_line& line, omf_segment& segment, bool in_block) {
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
     if (!result.message.empty()) {
         if (in_block)
-            raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s') : %s",
-                                   line.label.c_str(), line.operand.c_str(), line.line_number,
-                                   file_name_of(line), result.message.c_str()));
+            raise_error(
+                str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s') : %s",
+                           line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line),
+                           result.message.c_str()),
+                diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s", line.label.c_str(),
+                                               line.operand.c_str(), result.message.c_str())));
         raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s')",
-                               line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)));
+                               line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)),
+                    diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s", line.label.c_str(),
+                                                   line.operand.c_str(), result.message.c_str())));
     }
     entry.value = result.value;
     if (entry.display_form.empty()) entry.display_form = display_form_of(line.operand);
@@ -118,7 +126,8 @@ std::string substitute_lup_variables(const source_line& line, omf_segment& segme
             const variable* entry = table_find(segment.tab_variable, name);
             if (!entry)
                 raise_error(str_printf("Impossible to find Lup Variable '%s' declaration (line %d from file '%s')",
-                                       name.c_str(), line.line_number, file_name_of(line)));
+                                       name.c_str(), line.line_number, file_name_of(line)),
+                            diagnostic_at(line, str_printf("undefined variable '%s'", name.c_str())));
             result += display_value(*entry);
             i = end;
             continue;
@@ -134,7 +143,9 @@ std::string iteration_label(const source_line& line, int iteration) {
     if (label.find('@') == std::string::npos) return label;
     if (iteration > 26)
         raise_error(str_printf("Impossible to update Label '%s' (iter=%d > 26) in Lup at line %d from file '%s'",
-                               line.label.c_str(), iteration, line.line_number, file_name_of(line)));
+                               line.label.c_str(), iteration, line.line_number, file_name_of(line)),
+                    diagnostic_at(
+                        line, str_printf("label '%s' with @ in a Lup of more than 26 iterations", line.label.c_str())));
     for (char& c : label)
         if (c == '@') c = static_cast<char>('A' + iteration - 1);
     return label;
@@ -148,8 +159,9 @@ source_line& find_lup_end(source_line& lup) {
         if (line->opcode == "--^") return *line;
         if (opcode_is(*line, "LUP")) break;
     }
-    raise_error(str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number,
-                           file_name_of(lup)));
+    raise_error(
+        str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number, file_name_of(lup)),
+        diagnostic_at(lup, "LUP without --^"));
 }
 
 bool starts_block(const source_line& line) {
@@ -178,7 +190,8 @@ line_chain copy_iteration(source_line& lup, source_line& end, int iteration, omf
         make_labels_unique(chain.first, chain.last);
     } catch (const std::bad_alloc&) {
         raise_error(str_printf("Impossible to allocate memory to replace Lup at line %d from file '%s' [Update Label]",
-                               lup.line_number, file_name_of(lup)));
+                               lup.line_number, file_name_of(lup)),
+                    diagnostic_at(lup, "out of memory while expanding the Lup"));
     }
     return chain;
 }
@@ -188,7 +201,8 @@ source_line* label_line(const std::string& label, const source_line& template_li
         return new_source_line(label, template_line);
     } catch (const std::bad_alloc&) {
         raise_error(str_printf("Impossible to allocate memory to process line (line %d from file '%s')",
-                               owner.line_number, file_name_of(owner)));
+                               owner.line_number, file_name_of(owner)),
+                    diagnostic_at(owner, "out of memory while expanding the Lup"));
     }
 }
 
@@ -236,7 +250,9 @@ line_chain expand_block(source_line& lup, source_line& end, omf_segment& segment
         expression_result result = evaluate_expression(lup.operand, &lup, lup.size - 1, segment);
         if (!result.message.empty())
             raise_error(str_printf("Impossible to get Lup value '%s' (line %d from file '%s') : %s",
-                                   lup.operand.c_str(), lup.line_number, file_name_of(lup), result.message.c_str()));
+                                   lup.operand.c_str(), lup.line_number, file_name_of(lup), result.message.c_str()),
+                        diagnostic_at(lup, str_printf("cannot evaluate Lup count '%s': %s", lup.operand.c_str(),
+                                                      result.message.c_str())));
         count = result.value;
     }
     if (count < 1 || count > max_lup_count) return label_lines_only(lup, end, budget);
@@ -251,7 +267,8 @@ line_chain expand_block(source_line& lup, source_line& end, omf_segment& segment
         }
     } catch (const std::bad_alloc&) {
         raise_error(str_printf("Impossible to allocate memory to process Lup at line %d from file '%s'",
-                               lup.line_number, file_name_of(lup)));
+                               lup.line_number, file_name_of(lup)),
+                    diagnostic_at(lup, "out of memory while expanding the Lup"));
     }
     if (!chain.first) return label_lines_only(lup, end, budget);
     attach_block_labels(chain, lup, end, budget);

@@ -6,6 +6,7 @@
 
 #include "expand/macros.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -80,10 +81,13 @@ void collect_source_macros(omf_segment& segment) {
     source_file* master = get_source_files(segment);
     if (!master) return;
     macro_collector collector;
+    const source_line* first_open = nullptr;  // the MAC line of the first definition still open
     for (source_line* line = master->first_line; line; line = line->next) {
         macro_line fields{line->label, line->opcode, line->operand, line->comment};
         const std::string file_name = line->file ? line->file->name : std::string();
+        const bool was_open = !collector.open.empty();
         if (!collect_definition_line(collector, fields, file_name, line->line_number, segment)) continue;
+        if (!was_open) first_open = line;
         line->type = line_type::directive;
         line->in_macro_definition = 1;
         line->hide_label = 1;
@@ -91,7 +95,8 @@ void collect_source_macros(omf_segment& segment) {
     if (collector.open.empty()) return;
     const macro& unclosed = *collector.open.front();
     raise_error(str_printf("Macro '%s' is not closed by <<< or EOM (line %d from file '%s')", unclosed.name.c_str(),
-                           unclosed.mac_line, unclosed.file_name.c_str()));
+                           unclosed.mac_line, unclosed.file_name.c_str()),
+                diagnostic_at(*first_open, str_printf("macro '%s' without <<< or EOM", unclosed.name.c_str())));
 }
 
 // tab_macro is sorted: equal names are neighbours.
@@ -102,5 +107,9 @@ void warn_duplicate_macros(omf_segment& segment) {
         if (current->name != previous->name) continue;
         console() << str_printf("    [Warning] Macro : '%s' found in '%s' and '%s'\n", current->name.c_str(),
                                 previous->file_name.c_str(), current->file_name.c_str());
+        report_diagnostic(severity::warning,
+                          diagnostic{current->file_name, current->mac_line,
+                                     str_printf("macro '%s' is also defined in '%s' (line %d)", current->name.c_str(),
+                                                previous->file_name.c_str(), previous->mac_line)});
     }
 }

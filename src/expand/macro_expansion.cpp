@@ -1,6 +1,7 @@
 // Macro expansion: every call is followed by a copy of the macro's body with
 // its parameters filled in, equivalences substituted, unique labels, and its
 // own nested calls expanded.
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <strings.h>
@@ -9,6 +10,7 @@
 #include "expand/macros.h"
 #include "source/classify.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -51,13 +53,16 @@ macro_parameters split_parameters(const source_line& call) {
             const size_t length = (end == std::string::npos ? text.size() : end) - start;
             if (++count > max_parameters)
                 raise_error(str_printf("Macro '%s' called with more than %d parameters (line %d from file '%s')",
-                                       call.macro->name.c_str(), max_parameters, call.line_number,
-                                       file_name_of(call)));
+                                       call.macro->name.c_str(), max_parameters, call.line_number, file_name_of(call)),
+                            diagnostic_at(call, str_printf("macro '%s' called with more than %d parameters",
+                                                           call.macro->name.c_str(), max_parameters)));
             if (length > max_parameter_length)
-                raise_error(str_printf(
-                    "Parameter %d of Macro '%s' is longer than %d characters (line %d from file '%s')", count,
-                    call.macro->name.c_str(), static_cast<int>(max_parameter_length), call.line_number,
-                    file_name_of(call)));
+                raise_error(
+                    str_printf("Parameter %d of Macro '%s' is longer than %d characters (line %d from file '%s')",
+                               count, call.macro->name.c_str(), static_cast<int>(max_parameter_length),
+                               call.line_number, file_name_of(call)),
+                    diagnostic_at(call, str_printf("parameter %d of macro '%s' is longer than %d characters", count,
+                                                   call.macro->name.c_str(), static_cast<int>(max_parameter_length))));
             parameters[count] = text.substr(start, length);
             if (end == std::string::npos) break;
             start = end + 1;
@@ -78,18 +83,43 @@ std::string line_text(const source_line& line) {
 void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
     context.budget.lines += added;
     if (context.budget.lines <= context.budget.limit) return;
-    raise_error(str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
-                           call.macro->name.c_str(), call.line_number, file_name_of(call),
-                           static_cast<long long>(context.budget.limit)));
+    raise_error(
+        str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
+                   call.macro->name.c_str(), call.line_number, file_name_of(call),
+                   static_cast<long long>(context.budget.limit)),
+        diagnostic_at(call, str_printf("macro '%s' makes the segment longer than %lld lines", call.macro->name.c_str(),
+                                       static_cast<long long>(context.budget.limit))));
+}
+
+// The highest n of the ]1 to ]8 the text refers to; 0 for none.
+int highest_parameter_in(std::string_view text) {
+    int highest = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ']' && text[i + 1] >= '1' && text[i + 1] <= '8') highest = std::max(highest, text[i + 1] - '0');
+    return highest;
+}
+
+int highest_parameter_of(const macro_line& body) {
+    return std::max(
+        {highest_parameter_in(body.label), highest_parameter_in(body.opcode), highest_parameter_in(body.operand)});
 }
 
 line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {
     line_chain chain;
     charge_lines(context, call, static_cast<int64_t>(call.macro->lines.size()));
+    call.parameters_given = std::stoi(parameters[0]);
+    call.highest_parameter = 0;
     for (const macro_line& body : call.macro->lines) {
         source_line* line = make_source_line(*call.file);
         line->line_number = call.line_number;
         line->from_source = 0;
+        line->macro_call = &call;
+        line->highest_parameter = highest_parameter_of(body);
+        call.highest_parameter = std::max(call.highest_parameter, line->highest_parameter);
+        // A body that reads the count ]0 is made for any number of parameters.
+        if (body.label.find("]0") != std::string::npos || body.opcode.find("]0") != std::string::npos ||
+            body.operand.find("]0") != std::string::npos)
+            call.highest_parameter = max_parameters;
         line->label = substitute_parameters(body.label, parameters);
         line->opcode = substitute_parameters(body.opcode, parameters);
         line->operand = substitute_parameters(body.operand, parameters);
@@ -131,24 +161,29 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
     if (depth > max_macro_nesting)
         raise_error(str_printf("Macro '%s' nested more than %d levels deep: a Macro calling itself? (line %d "
                                "from file '%s')",
-                               call.macro->name.c_str(), max_macro_nesting, call.line_number,
-                               file_name_of(call)));
+                               call.macro->name.c_str(), max_macro_nesting, call.line_number, file_name_of(call)),
+                    diagnostic_at(call, str_printf("macro '%s' nested more than %d levels deep (does it call itself?)",
+                                                   call.macro->name.c_str(), max_macro_nesting)));
     line_chain chain;
     try {
         const macro_parameters parameters = split_parameters(call);
         chain = build_body_lines(call, parameters, context);
     } catch (const std::bad_alloc&) {
-        raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
-                               "[Build Line]",
-                               call.macro->name.c_str(), call.line_number, file_name_of(call)));
+        raise_error(
+            str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
+                       "[Build Line]",
+                       call.macro->name.c_str(), call.line_number, file_name_of(call)),
+            diagnostic_at(call, str_printf("out of memory while expanding macro '%s'", call.macro->name.c_str())));
     }
     if (!chain.first) return chain;
     try {
         make_labels_unique(chain.first, chain.last);
     } catch (const std::bad_alloc&) {
-        raise_error(str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
-                               "[Update Label]",
-                               call.macro->name.c_str(), call.line_number, file_name_of(call)));
+        raise_error(
+            str_printf("Impossible to allocate memory to replace macro '%s' at line %d from file '%s' "
+                       "[Update Label]",
+                       call.macro->name.c_str(), call.line_number, file_name_of(call)),
+            diagnostic_at(call, str_printf("out of memory while expanding macro '%s'", call.macro->name.c_str())));
     }
     const int64_t built = chain_length(chain.first);
     if (classify_lines(chain.first, call.macro, context.segment, context.project) != 0) return std::nullopt;

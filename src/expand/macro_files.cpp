@@ -12,6 +12,7 @@
 #include "source/file_lookup.h"
 #include "source/source_file.h"
 #include "source/text_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -146,7 +147,8 @@ void load_macro_file(const std::string& macro_folder, const std::string& file_na
     if (!found) {
         const std::string source_name = use_line.file ? use_line.file->name : std::string();
         raise_error(str_printf("Macro file '%s' not found (Source file '%s', line %d : use %s)", file_name.c_str(),
-                               source_name.c_str(), use_line.line_number, use_line.operand.c_str()));
+                               source_name.c_str(), use_line.line_number, use_line.operand.c_str()),
+                    diagnostic_at(use_line, str_printf("macro file '%s' not found", file_name.c_str())));
     }
     read_macro_text(text, file_name, segment);
 }

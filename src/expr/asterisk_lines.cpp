@@ -2,6 +2,7 @@
 
 #include "expr/current_address.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -46,6 +47,7 @@ int replace_in_line(source_file& master, source_line* previous, source_line& lin
     if (!message.empty()) {
         console() << str_printf("    Error : Impossible to analyze Operand '%s' in source file '%s' (line %d) : %s.\n",
                                 line.operand.c_str(), file_name, line.line_number, message.c_str());
+        report_error_at(line, str_printf("cannot analyse operand '%s': %s", line.operand.c_str(), message.c_str()));
         return 1;
     }
     if (uses == 0) return 0;
@@ -54,6 +56,8 @@ int replace_in_line(source_file& master, source_line* previous, source_line& lin
     if (!replace_current_address(line.operand, name, message, &line, data)) {
         console() << str_printf("    Error : Impossible to replace '*' in Operand '%s' in source file '%s' (line %d) : %s.\n",
                                 line.operand.c_str(), file_name, line.line_number, message.c_str());
+        report_error_at(line,
+                        str_printf("cannot replace '*' in operand '%s': %s", line.operand.c_str(), message.c_str()));
         return 1;
     }
     return 0;
@@ -87,6 +91,10 @@ int replace_in_macro_line(omf_segment& segment, macro& body, size_t& at) {
     if (!message.empty()) {
         console() << str_printf("    Error : Impossible to analyze Operand '%s' in Macro '%s' : %s.\n",
                                 body.lines[at].operand.c_str(), body.name.c_str(), message.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic{body.file_name, body.mac_line,
+                                     str_printf("macro '%s': cannot analyse operand '%s': %s", body.name.c_str(),
+                                                body.lines[at].operand.c_str(), message.c_str())});
         return 1;
     }
     if (uses == 0) return 0;
@@ -99,6 +107,10 @@ int replace_in_macro_line(omf_segment& segment, macro& body, size_t& at) {
     if (!replace_current_address(line.operand, name, message, nullptr, data)) {
         console() << str_printf("    Error : Impossible to replace '*' in Operand '%s' in Macro '%s' : %s.\n",
                                 line.operand.c_str(), body.name.c_str(), message.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic{body.file_name, body.mac_line,
+                                     str_printf("macro '%s': cannot replace '*' in operand '%s': %s", body.name.c_str(),
+                                                line.operand.c_str(), message.c_str())});
         return 1;
     }
     return 0;

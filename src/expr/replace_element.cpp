@@ -1,4 +1,5 @@
 #include "expr/element.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 
 namespace {
@@ -16,7 +17,11 @@ std::string replace_element(const std::string& text, const std::string& name, co
     if (text.empty() || name.empty() || text.size() < name.size() || !occurs(text, name)) return text;
 
     std::vector<std::string_view> elements;
-    if (!split_operand_views(text, mode, line, elements)) raise_error("Impossible to decode operand as element table");
+    if (!split_operand_views(text, mode, line, elements)) {
+        std::string plain = str_printf("cannot cut operand '%s' into elements", text.c_str());
+        raise_error("Impossible to decode operand as element table",
+                    line ? diagnostic_at(*line, plain) : diagnostic_of_run(plain));
+    }
     std::string rebuilt;
     rebuilt.reserve(text.size() + replacement.size());
     for (std::string_view e : elements) {

@@ -2,15 +2,18 @@
 
 #include "expr/element_cutter.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
 void report_missing_delimiter(std::string_view text, const source_line* line) {
-    if (line)
+    if (line) {
         console() << str_printf("    Error : Wrong format for '%.*s' : Missing String delimiter (File '%s', Line %d).\n",
                                 static_cast<int>(text.size()), text.data(),
                                 file_name_of(*line), line->line_number);
-    else
+        report_error_at(*line,
+                        str_printf("missing closing quote in '%.*s'", static_cast<int>(text.size()), text.data()));
+    } else
         console() << str_printf("    Error : Wrong format for '%.*s' : Missing String delimiter (Macro).\n",
                                 static_cast<int>(text.size()), text.data());
 }

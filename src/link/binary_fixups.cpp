@@ -6,6 +6,7 @@
 
 #include "link/linker.h"
 #include "link/omf_format.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -19,6 +20,7 @@ void report_branch(const char* direction, const relocate_address& record) {
     console() << str_printf(
         "     => Error : Bad %s AM_PC_RELATIVE fixup for instruction '%s %s' (line %d, file '%s') during linking.\n",
         direction, opcode.c_str(), operand.c_str(), line ? line->line_number : 0, file.c_str());
+    report_error_at(line, str_printf("branch to external label out of range %s", direction));
 }
 
 }  // namespace
@@ -55,6 +57,9 @@ int apply_binary_fixups(omf_segment& segment) {
         if (record.offset < base) {
             console() << str_printf("     => Error : Can't relocate Address at %04X (Object Org Address is %04X).\n",
                                     record.offset, base);
+            report_error_at(
+                record.line,
+                str_printf("cannot relocate the address at $%04X: it lies before the ORG $%04X", record.offset, base));
             ++failed;
             continue;
         }
@@ -64,6 +69,9 @@ int apply_binary_fixups(omf_segment& segment) {
             console() << str_printf(
                 "     => Error : Can't relocate Address at %04X (Object Length is %04X with Org Address %04X).\n",
                 record.offset, static_cast<int>(segment.object_length), base);
+            report_error_at(
+                record.line,
+                str_printf("cannot relocate the address at $%04X: it lies beyond the object code", record.offset));
             ++failed;
             continue;
         }

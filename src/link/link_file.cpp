@@ -7,6 +7,7 @@
 #include "link/link_file.h"
 #include "link/link_file_parse.h"
 #include "link/project.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -22,14 +23,20 @@ bool needs_segment(const std::string& word) {
     return false;
 }
 
+// A failure of the link file as a whole: line 0 of the link file.
+void report_link_error(std::string text) { report_diagnostic(severity::error, diagnostic_of_run(std::move(text))); }
+
 void report_refused(const omf_project& project, const source_line& line) {
-    if (project.segments.empty() && needs_segment(line.opcode))
+    if (project.segments.empty() && needs_segment(line.opcode)) {
         console() << str_printf(
             "     => Error, The directive %s is valid but a previous directive ASM is missing in the Link file.\n",
             line.opcode.c_str());
-    else
+        report_error_at(line, str_printf("link-file directive %s needs an ASM line before it", line.opcode.c_str()));
+    } else {
         console() << str_printf("     => Error, Invalid Link file : Unknown directive found (%s) at line %d.\n",
                                 line.opcode.c_str(), line.line_number);
+        report_error_at(line, str_printf("unknown link-file directive '%s'", line.opcode.c_str()));
+    }
 }
 
 bool report_bad_name(const std::string& name) {
@@ -37,6 +44,8 @@ bool report_bad_name(const std::string& name) {
         "     => Error, Bad Link file name '%s' : Invalid Prodos file name (15 chars max, letters/numbers/. "
         "allowed).\n",
         name.c_str());
+    report_link_error(
+        str_printf("output file name '%s' is not a ProDOS name (at most 15 letters, digits or dots)", name.c_str()));
     return false;
 }
 
@@ -49,6 +58,7 @@ bool check_named_binary(const omf_project& p) {
     for (int i = 0; i < p.file_count; ++i)
         if (p.file_orgs[static_cast<size_t>(i)] < 0) {
             console() << str_printf("     => Error, Invalid Link file : Directive ORG is missing for File #%d.\n", i + 1);
+            report_link_error(str_printf("output file %d has no ORG", i + 1));
             return false;
         }
     for (const auto& segment : p.segments)
@@ -57,6 +67,8 @@ bool check_named_binary(const omf_project& p) {
                 "     => Error, Invalid Link file : Segment '%s' is declared before the first DSK or SEG "
                 "directive.\n",
                 segment->source_path.c_str());
+            report_link_error(
+                str_printf("segment '%s' comes before the first DSK or SEG line", segment->source_path.c_str()));
             return false;
         }
     return true;
@@ -65,15 +77,18 @@ bool check_named_binary(const omf_project& p) {
 bool check_omf(const omf_project& p) {
     if (p.file_count > 1) {
         console() << "     => Error, Invalid Link file : Too many DSK directives (only one for an OMF File).\n";
+        report_link_error("more than one DSK line for an OMF file");
         return false;
     }
     if (p.file_count == 0) {
         console() << "     => Error, Invalid Link file : Directive DSK is missing (Target OMF File name).\n";
+        report_link_error("no DSK line names the OMF file");
         return false;
     }
     if (p.file_orgs.front() >= 0) {
         console() << "     => Error, Invalid Link file : Directive ORG is not allowed (Target is a Relocatable OMF "
                      "File).\n";
+        report_link_error("ORG is not allowed for a relocatable OMF file");
         return false;
     }
     return is_prodos_name(p.file_names.front()) || report_bad_name(p.file_names.front());
@@ -104,6 +119,9 @@ std::unique_ptr<omf_project> read_link_file(const source_file& file) {
         state.line_number = line->line_number;
         outcome result = link_file::apply_directive(state, *line);
         if (result == outcome::refused) report_refused(*project, *line);
+        if (result == outcome::failed)
+            report_error_at(*line,
+                            str_printf("invalid link-file line '%s %s'", line->opcode.c_str(), line->operand.c_str()));
         if (result != outcome::applied) {
             free_project(project);
             return nullptr;
@@ -116,6 +134,7 @@ std::unique_ptr<omf_project> read_link_file(const source_file& file) {
     }
     if (project->segments.empty()) {
         console() << "     => Error, Invalid Link file : No Segment defined (use ASM directive).\n";
+        report_link_error("no ASM line names a segment");
         free_project(project);
         return nullptr;
     }
@@ -142,6 +161,7 @@ std::unique_ptr<omf_project> parse_link_file(const source_file& file) {
         return read_link_file(file);
     } catch (const std::bad_alloc&) {
         console() << "     => Error, Impossible to allocate memory to process Link file.\n";
+        report_link_error("out of memory while reading the link file");
         return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "link/omf_build.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -28,6 +29,9 @@ int resolve_external(external& reference, omf_project& project) {
             console() << str_printf(
                 "     => Error : We have found 2 External Labels with the same name '%s' (File '%s', Line %d).\n",
                 reference.name.c_str(), path_of(found->line).c_str(), line_number_of(found->line));
+            report_error_at(reference.line ? reference.line : found->line,
+                            str_printf("external label '%s' is defined as global in more than one segment",
+                                       reference.name.c_str()));
             return 1;
         }
         reference.resolved_segment = candidate.get();
@@ -37,6 +41,8 @@ int resolve_external(external& reference, omf_project& project) {
     console() << str_printf("     => Error : Can't find External Label named '%s' (File '%s', Line %d).\n",
                             reference.name.c_str(), path_of(reference.line).c_str(),
                             line_number_of(reference.line));
+    report_error_at(reference.line,
+                    str_printf("external label '%s' is not a global label of any segment", reference.name.c_str()));
     return 1;
 }
 
@@ -51,6 +57,8 @@ int check_relative_branches(const omf_segment& segment) {
         console() << str_printf(
             "     => Error : A relative branch can't reach External Label '%s' of another Segment (File '%s', Line %d).\n",
             reference->name.c_str(), path_of(line).c_str(), line_number_of(line));
+        report_error_at(line, str_printf("a relative branch cannot reach external label '%s' of another segment",
+                                         reference->name.c_str()));
         return 1;
     }
     return 0;

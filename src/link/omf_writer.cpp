@@ -7,6 +7,7 @@
 #include "link/omf_writer.h"
 #include "output/binary_file.h"
 #include "output/output_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -51,6 +52,7 @@ std::string omf_file_name(omf_project& project) {
 int write_omf_file(const std::string& output_folder, omf_project& project) {
     if (!build_omf_image(project)) {
         console() << "    Error : Can't allocate memory to build OMF File buffer.\n";
+        report_diagnostic(severity::error, diagnostic_of_run("cannot allocate memory to build OMF File buffer"));
         return 1;
     }
     std::string file_name = omf_file_name(project);
@@ -58,6 +60,8 @@ int write_omf_file(const std::string& output_folder, omf_project& project) {
     console() << str_printf("        => Creating OMF file '%s'\n", path.c_str());
     if (is_project_source(path, project)) {
         console() << str_printf("    Error : Can't create OMF file '%s' over a source file.\n", path.c_str());
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf(
+                                               "cannot create OMF file '%s' over a source file", path.c_str())));
         return 1;
     }
     int64_t written = -1;
@@ -67,12 +71,17 @@ int write_omf_file(const std::string& output_folder, omf_project& project) {
             false);
     if (written < 0) {
         console() << str_printf("    Error : Can't create OMF file '%s'.\n", path.c_str());
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot create OMF file '%s'", path.c_str())));
         return 1;
     }
     bool complete = written == project.omf_length;
-    if (!complete)
+    if (!complete) {
         console() << str_printf("    Error : Can't write OMF file '%s' data (%d bytes / %d bytes).\n", path.c_str(),
                                 static_cast<int>(written), static_cast<int>(project.omf_length));
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf(
+                                               "cannot write OMF file '%s' data (%d bytes / %d bytes)", path.c_str(),
+                                               static_cast<int>(written), static_cast<int>(project.omf_length))));
+    }
     write_file_information(output_folder, file_name, project);
     return complete ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "output/output_file.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -210,6 +211,9 @@ int choose_target(const std::string& folder, const omf_project& project, std::op
         if (!copy.content) {
             console() << str_printf("    Error : Can't copy ROM file '%s' to '%s'.\n", (folder + *in).c_str(),
                                     (folder + *out).c_str());
+            report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot copy ROM file '%s' to '%s'",
+                                                                            (folder + *in).c_str(),
+                                                                            (folder + *out).c_str())));
             return 1;
         }
         note_file_read(open_path(folder + *in));
@@ -225,6 +229,8 @@ int choose_target(const std::string& folder, const omf_project& project, std::op
     rom_file current = read_rom_file(folder + name);
     if (current.failed || (in && !current.content)) {
         console() << str_printf("    Error : Can't read ROM file '%s'.\n", (folder + name).c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot read ROM file '%s'", (folder + name).c_str())));
         return 1;
     }
     target = rom_target{name, std::move(current.content)};
@@ -267,6 +273,7 @@ int patch_rom_files(const std::string& output_folder, omf_project& project) {
     std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
     if (write_whole_file(open_path(path), data, false) != static_cast<int64_t>(image.size())) {
         console() << str_printf("    Error : Can't write ROM file '%s'.\n", path.c_str());
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot write ROM file '%s'", path.c_str())));
         return 1;
     }
     return 0;

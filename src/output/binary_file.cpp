@@ -8,6 +8,7 @@
 
 #include "output/binary_file.h"
 #include "output/output_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -22,6 +23,9 @@ std::string_view object_bytes(const omf_segment& segment) {
 void report_short_write(const std::string& path, int64_t written, int64_t length) {
     console() << str_printf("    Error : Can't write Object file '%s' data (%d bytes / %d bytes).\n", path.c_str(),
                             static_cast<int>(written), static_cast<int>(length));
+    report_diagnostic(severity::error,
+                      diagnostic_of_run(str_printf("cannot write Object file '%s' data (%d bytes / %d bytes)",
+                                                   path.c_str(), static_cast<int>(written), static_cast<int>(length))));
 }
 
 // Creates the file with the given bytes; prints the creation line and the
@@ -30,10 +34,16 @@ int64_t create_object_file(const std::string& path, std::string_view bytes, cons
     console() << str_printf("     => Creating Object file '%s'\n", path.c_str());
     if (is_project_source(path, project)) {
         console() << str_printf("    Error : Can't create Object file '%s' over a source file.\n", path.c_str());
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf(
+                                               "cannot create Object file '%s' over a source file", path.c_str())));
         return -1;
     }
     int64_t written = write_whole_file(path, bytes, false);
-    if (written < 0) console() << str_printf("    Error : Can't create Object file '%s'.\n", path.c_str());
+    if (written < 0) {
+        console() << str_printf("    Error : Can't create Object file '%s'.\n", path.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot create Object file '%s'", path.c_str())));
+    }
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "output/output_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -157,11 +158,17 @@ int write_listing(const std::string& file_name, omf_segment& segment) {
     if (written < 0) {
         // The run fails on this, so it says why.
         console() << str_printf("    Error : Can't create Output file '%s'.\n", file_name.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot create Output file '%s'", file_name.c_str())));
         return 1;
     }
     if (written != static_cast<int64_t>(text.size())) {
         console() << str_printf("    Error : Can't write Output file '%s' data (%d bytes / %d bytes).\n",
                                 file_name.c_str(), static_cast<int>(written), static_cast<int>(text.size()));
+        report_diagnostic(
+            severity::error,
+            diagnostic_of_run(str_printf("cannot write Output file '%s' data (%d bytes / %d bytes)", file_name.c_str(),
+                                         static_cast<int>(written), static_cast<int>(text.size()))));
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "source/file_lookup.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -136,10 +137,14 @@ int write_requested_file(const char* kind, const std::string& path, const std::s
     for (const std::string& read : get_parameter().files_read)
         if (std::filesystem::equivalent(target, read, error)) {
             console() << str_printf("    Error : Can't create %s file '%s' over a source file.\n", kind, path.c_str());
+            report_diagnostic(severity::error, diagnostic_of_run(str_printf(
+                                                   "cannot create %s file '%s' over a source file", kind, path.c_str())));
             return 1;
         }
     if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
         console() << str_printf("    Error : Can't write %s file '%s'.\n", kind, path.c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot write %s file '%s'", kind, path.c_str())));
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -78,7 +79,7 @@ classify_outcome classify_line(source_line& line, omf_segment& segment) {
     return classify_outcome::typed;
 }
 
-void report_unknown_line(const source_line& line, const macro* expanded) {
+void report_unknown_line(const source_line& line, const macro* expanded, omf_segment& segment) {
     const char* file_name = file_name_of(line);
     if (expanded)
         console() << str_printf(
@@ -88,6 +89,7 @@ void report_unknown_line(const source_line& line, const macro* expanded) {
     else
         console() << str_printf("      => [Error] Unknown line '%s' in source file '%s' (line %d).\n", line.text.c_str(),
                                 file_name, line.line_number);
+    report_error_at(line, unknown_line_text(line, segment));
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int classify_lines(source_line* first, macro* expanded, omf_segment& segment, om
             return 1;
         }
         if (outcome == classify_outcome::unknown) {
-            report_unknown_line(*line, expanded);
+            report_unknown_line(*line, expanded, segment);
             ++unknown;
         }
     }

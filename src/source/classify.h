@@ -12,6 +12,10 @@ void build_vocabulary(omf_segment& segment);
 // the macro whose expansion is classified, or none. Returns the number of
 // unknown lines reported, or 1 after a nesting error.
 int classify_lines(source_line* first, macro* expanded, omf_segment& segment, omf_project* project);
+// The plain words of an Unknown line: the missing macro parameter, the
+// opcode no table knows (with the close word, if any), or the operand without
+// an opcode.
+std::string unknown_line_text(const source_line& line, omf_segment& segment);
 // Reports every active line still of type Unknown; returns their count.
 int check_unknown_lines(omf_segment& segment);
 // After a DAT line with operand 1 to 8, inserts the ASC line holding the date.

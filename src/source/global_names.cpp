@@ -3,6 +3,7 @@
 
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -12,7 +13,8 @@ source_line* copy_or_raise(const source_line& line) {
     source_line* copy = copy_source_line(line);
     if (!copy)
         raise_error(str_printf("Impossible to allocate memory to Duplicate Line %d in Source file '%s'",
-                               line.line_number, line.file ? line.file->path.c_str() : ""));
+                               line.line_number, line.file ? line.file->path.c_str() : ""),
+                    diagnostic_at(line, "out of memory while copying the line"));
     return copy;
 }
 

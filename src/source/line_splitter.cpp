@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/diagnostics.h"
 #include "store/message.h"
 
 namespace {
@@ -18,11 +19,19 @@ std::string place_text(const line_place& place, std::string_view raw) {
     return str_printf("in line '%.*s...'", static_cast<int>(std::min<size_t>(raw.size(), 40)), raw.data());
 }
 
+// The diagnostic of a refused line: at its line when the place is known.
+diagnostic diagnostic_of(const line_place& place, std::string text) {
+    if (place.file_name.empty()) return diagnostic_of_run(std::move(text));
+    return diagnostic{std::string(place.file_path.empty() ? place.file_name : place.file_path), place.line_number,
+                      std::move(text)};
+}
+
 // A word longer than the limit is refused; a comment may be of any length.
 void check_word(const line_token& token, const line_place& place, std::string_view raw) {
     if (token.kind == 1 && token.text.size() > max_token_length)
-        raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length,
-                               token.text.c_str(), place_text(place, raw).c_str()));
+        raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length, token.text.c_str(),
+                               place_text(place, raw).c_str()),
+                    diagnostic_of(place, str_printf("word longer than %zu characters", max_token_length)));
 }
 
 }  // namespace
@@ -88,7 +97,8 @@ std::vector<line_token> tokenize_line(std::string_view raw, const line_place& pl
 
 line_fields split_line(std::string_view raw, const line_place& place) {
     if (raw.size() > max_line_length)
-        raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()));
+        raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
+                    diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
     line_fields fields;
     std::vector<line_token> tokens = tokenize_line(raw, place);
 

@@ -5,6 +5,7 @@
 #include "source/classify.h"
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -17,10 +18,12 @@ std::vector<std::string> names_of(const source_line& line) {
     std::vector<std::string> names = split_name_list(line.operand);
     for (const std::string& name : names)
         if (name.size() > max_name_length)
-            raise_error(str_printf("Name of more than %zu characters ('%.20s...') in the %s list of source file "
-                                   "'%s' (line %d)",
-                                   max_name_length, name.c_str(), line.opcode.c_str(),
-                                   file_name_of(line), line.line_number));
+            raise_error(
+                str_printf("Name of more than %zu characters ('%.20s...') in the %s list of source file "
+                           "'%s' (line %d)",
+                           max_name_length, name.c_str(), line.opcode.c_str(), file_name_of(line), line.line_number),
+                diagnostic_at(line, str_printf("name longer than %zu characters in the %s list", max_name_length,
+                                               line.opcode.c_str())));
     return names;
 }
 

@@ -1,8 +1,10 @@
 #include <ostream>
+#include <vector>
 
 #include "expr/expression.h"
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -13,6 +15,7 @@ void report_unmatched(const char* directive, const source_line& line) {
         "      => [Error] %s directive found in source file '%s' at line %d doesn't match with a previous (missing) "
         "DO or IF.\n",
         directive, file_name_of(line), line.line_number);
+    report_error_at(line, str_printf("%s without DO or IF", directive));
 }
 
 void switch_off(source_line* from, const source_line* to) {
@@ -25,10 +28,12 @@ void switch_off(source_line* from, const source_line* to) {
 int check_conditional_nesting(source_line* first) {
     int depth = 0;
     const source_line* last = nullptr;
+    std::vector<const source_line*> open;  // the DO and IF lines not yet closed, innermost last
     for (source_line* line = first; line; line = line->next) {
         last = line;
         if (is_directive_line(*line, "DO") || is_directive_line(*line, "IF")) {
             line->cond_level = ++depth;
+            open.push_back(line);
         } else if (is_directive_line(*line, "ELSE")) {
             line->cond_level = depth;
             if (depth == 0) {
@@ -41,6 +46,7 @@ int check_conditional_nesting(source_line* first) {
                 report_unmatched("FIN", *line);
                 return 1;
             }
+            open.pop_back();
         } else {
             line->cond_level = depth;
         }
@@ -50,6 +56,8 @@ int check_conditional_nesting(source_line* first) {
             "      => [Error] Missing FIN directive in source file '%s' (due to previous usage of a DO or IF "
             "directive).\n",
             last ? file_name_of(*last) : "");
+        for (const source_line* unclosed : open)
+            report_error_at(*unclosed, opcode_is(*unclosed, "DO") ? "DO without FIN" : "IF without FIN");
         return 1;
     }
     return 0;

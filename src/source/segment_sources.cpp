@@ -4,6 +4,7 @@
 #include "expand/macros.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -32,7 +33,9 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
     if (opcode_is(line, "PUTBIN")) {
         console() << str_printf("        - %s\n", name.c_str());
         std::unique_ptr<source_file> file = load_binary_file(path, name, number);
-        if (!file) raise_error(str_printf("Impossible to open Binary file '%s'", path.c_str()));
+        if (!file)
+            raise_error(str_printf("Impossible to open Binary file '%s'", path.c_str()),
+                        diagnostic_at(line, str_printf("binary include '%s' not found", name.c_str())));
         return file;
     }
     if (!file_exists(path) && name.size() >= 3 && !ends_with_dot_s(name)) {
@@ -41,7 +44,9 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
     }
     console() << str_printf("        - %s\n", name.c_str());
     std::unique_ptr<source_file> file = load_source_file(path, name, number);
-    if (!file) raise_error(str_printf("Impossible to open Source file '%s'", path.c_str()));
+    if (!file)
+        raise_error(str_printf("Impossible to open Source file '%s'", path.c_str()),
+                    diagnostic_at(line, str_printf("include '%s' not found", name.c_str())));
     return file;
 }
 
@@ -59,7 +64,9 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
     std::string master_name = display_name_of(master_path);
     console() << str_printf("        - %s\n", master_name.c_str());
     std::unique_ptr<source_file> loaded = load_source_file(master_path, master_name, 1);
-    if (!loaded) raise_error(str_printf("Impossible to load Source file '%s'", master_path.c_str()));
+    if (!loaded)
+        raise_error(str_printf("Impossible to load Source file '%s'", master_path.c_str()),
+                    diagnostic_of_run(str_printf("cannot read source file '%s'", master_path.c_str())));
     source_file* master = loaded.get();
     set_source_files(segment, std::move(loaded));
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "source/text_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 
 namespace {
@@ -79,7 +80,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
         std::string_view raw(file->text.data() + start, end - start);
         if (raw.size() > max_line_length)
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
-                                   name.c_str(), max_line_length));
+                                   name.c_str(), max_line_length),
+                        diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
         source_line* line = build_source_line(*file, position, raw);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && opcode_is(*line, "END")) {

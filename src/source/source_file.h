@@ -28,6 +28,7 @@ struct line_fields {
 struct line_place {
     std::string_view file_name;
     int line_number = 0;
+    std::string_view file_path = {};  // the path the file was opened by, for diagnostics
 };
 
 // Longest line the splitter accepts, and longest word of a line.

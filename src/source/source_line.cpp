@@ -25,7 +25,7 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     }
     std::string trimmed = trim_blanks(raw);
     if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '*') {
-        line_fields fields = split_line(raw, line_place{file.name, line->line_number});
+        line_fields fields = split_line(raw, line_place{file.name, line->line_number, file.path});
         line->label = std::move(fields.label);
         line->opcode = std::move(fields.opcode);
         line->operand = std::move(fields.operand);

@@ -2,8 +2,34 @@
 
 #include "source/classify.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "symbols/name_suggestion.h"
+
+namespace {
+
+bool is_vocabulary_word(std::string_view name, omf_segment& segment) {
+    return table_find(segment.tab_opcode, name) || table_find(segment.tab_directive, name) ||
+           table_find(segment.tab_data, name) || table_find(segment.tab_direqu, name);
+}
+
+}  // namespace
+
+std::string unknown_line_text(const source_line& line, omf_segment& segment) {
+    if (std::optional<std::string> text = missing_parameter_text(line)) return *text;
+    if (line.opcode.empty()) return str_printf("operand '%s' without an opcode", line.operand.c_str());
+    if (is_vocabulary_word(line.opcode, segment))
+        return str_printf("'%s' cannot be used this way", line.opcode.c_str());
+    std::vector<std::string_view> words;
+    for (const auto* table : {&segment.tab_opcode, &segment.tab_directive, &segment.tab_data})
+        for (const auto& entry : table->entries) words.push_back(entry->name);
+    for (const auto& entry : segment.tab_macro.entries) words.push_back(entry->name);
+    std::string text = str_printf("unknown opcode '%s'", line.opcode.c_str());
+    if (std::optional<std::string> close = closest_name(line.opcode, words))
+        text += str_printf("; did you mean '%s'?", close->c_str());
+    return text;
+}
 
 int check_unknown_lines(omf_segment& segment) {
     int count = 0;
@@ -12,6 +38,7 @@ int check_unknown_lines(omf_segment& segment) {
         console() << str_printf("      => [Error] Unkown line : '%s  %s  %s' in file '%s' (line %d).\n",
                                 line->label.c_str(), line->opcode.c_str(), line->operand.c_str(),
                                 file_name_of(*line), line->line_number);
+        report_error_at(*line, unknown_line_text(*line, segment));
         ++count;
     }
     return count;

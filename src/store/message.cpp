@@ -24,3 +24,5 @@ std::string str_printf(const char* format, ...) {
 void raise_error(const std::string& message) {
     throw assembly_error(message);
 }
+
+void raise_error(const std::string& message, diagnostic where) { throw assembly_error(message, std::move(where)); }

@@ -33,6 +33,15 @@ enum class line_type : int {
     external = 10,
 };
 
+// A message placed at a line of a file, for the diagnostics an editor reads:
+// `file` is the path as given on the command line or as the including line
+// makes it, `line` 0 when no line is concerned, `text` in plain words.
+struct diagnostic {
+    std::string file;
+    int line = 0;
+    std::string text;
+};
+
 // A name given a value on the command line (-D NAME=VALUE).
 struct name_definition {
     std::string name;
@@ -49,6 +58,7 @@ struct parameter {
     std::string output_folder;
     std::string error_buffer;
     std::string deferred_error;
+    diagnostic deferred_place;  // where `deferred_error` happened, in plain words
     std::vector<name_definition> definitions;  // -D, in command-line order
     std::string symbol_file;                   // --symbols FILE, or empty
     std::vector<std::string> files_read;       // every input file read, in order, once each
@@ -103,6 +113,12 @@ struct source_line {
     int64_t full_value = -1;
     relocate_address* external_relocation = nullptr;
     std::string relocation_text = "         ";
+    // Macro parameters, for messages: a call line holds the number of
+    // parameters it gives and the highest ]n its body uses; a line of an
+    // expansion points to its call and holds the highest ]n it uses itself.
+    const source_line* macro_call = nullptr;
+    int parameters_given = 0;
+    int highest_parameter = 0;
     source_line* next = nullptr;
 };
 

@@ -16,6 +16,8 @@ struct run_state {
     int verbosity = 0;
     int64_t anonid_counter = 1;
     std::ostream* console = &std::cout;
+    std::ostream* diagnostics = &std::cerr;
+    diagnostic_settings diagnostic_options;
 };
 
 run_state& state() {
@@ -132,6 +134,9 @@ int get_verbosity() { return state().verbosity; }
 void set_verbosity(int verbosity) { state().verbosity = verbosity; }
 std::ostream& console() { return *state().console; }
 void set_console(std::ostream* stream) { state().console = stream ? stream : &std::cout; }
+diagnostic_settings& diagnostic_options() { return state().diagnostic_options; }
+std::ostream& diagnostics_stream() { return *state().diagnostics; }
+void set_diagnostics_stream(std::ostream* stream) { state().diagnostics = stream ? stream : &std::cerr; }
 int64_t& anonid_counter() { return state().anonid_counter; }
 
 int compare_names(std::string_view a, std::string_view b, bool fold_case) {

@@ -84,12 +84,24 @@ void release_project();
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment);
 void release_temporary_segment();
 
+// Which diagnostics the run gives besides its console lines; set from the
+// command line, read where errors and warnings are reported.
+struct diagnostic_settings {
+    bool diagnostics_gnu = false;  // --diagnostics=gnu: "file:line: error: text" on standard error
+    bool warnings = false;         // -W: the assembler's warnings
+    bool warn_unused = false;      // -Wunused: labels defined and never used
+    std::string master_path;       // the source file named on the command line
+};
+
 // The files the run read and wrote, each noted once in the parameter record
 // (nothing is noted while there is none), for the dependency file.
 void note_file_read(const std::string& path);
 void note_file_written(const std::string& path);
 
 // Run-wide settings kept by the store.
+diagnostic_settings& diagnostic_options();
+std::ostream& diagnostics_stream();
+void set_diagnostics_stream(std::ostream* stream);  // none: standard error
 int get_verbosity();
 void set_verbosity(int verbosity);
 std::ostream& console();

@@ -5,6 +5,7 @@
 
 #include "expr/element.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -56,7 +57,9 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
 
 int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels) {
     auto elements = split_operand(line.operand, name_mode, &line);
-    if (!elements) raise_error("Impossible to decode Operand as element table");
+    if (!elements)
+        raise_error("Impossible to decode Operand as element table",
+                    diagnostic_at(line, str_printf("cannot cut operand '%s' into elements", line.operand.c_str())));
     std::optional<code_data_labels> gathered;
     std::string text;
     for (size_t i = 0; i < elements->size(); ++i) {
@@ -72,8 +75,10 @@ int substitute_line_equivalences(source_line& line, omf_segment& segment, const 
         if (text.size() > max_substituted_length)
             raise_error(str_printf("Operand '%s' is longer than %zu characters once its equivalences are replaced "
                                    "(line %d, file '%s')",
-                                   line.operand.c_str(), max_substituted_length, line.line_number,
-                                   file_name_of(line)));
+                                   line.operand.c_str(), max_substituted_length, line.line_number, file_name_of(line)),
+                        diagnostic_at(line, str_printf("operand longer than %zu characters once its equivalences "
+                                                       "are replaced",
+                                                       max_substituted_length)));
     }
     if (text == line.operand) return 0;
     line.operand = std::move(text);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "expr/element.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/symbol_tables.h"
@@ -10,6 +11,11 @@
 namespace {
 
 constexpr int max_changing_passes = 10;
+
+// An equivalence read from a macro file has no line of its own.
+diagnostic place_of(const equivalence& entry, std::string text) {
+    return entry.line ? diagnostic_at(*entry.line, std::move(text)) : diagnostic_of_run(std::move(text));
+}
 
 // The value with every equivalence name replaced by "{" + its value + "}";
 // `changed` is set when some name was replaced.
@@ -32,20 +38,26 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
         if (text.size() > max_substituted_length)
             raise_error(str_printf("Equivalence '%s' is longer than %zu characters once its equivalences are "
                                    "replaced",
-                                   entry.name.c_str(), max_substituted_length));
+                                   entry.name.c_str(), max_substituted_length),
+                        place_of(entry, str_printf("equivalence '%s' is longer than %zu characters once its "
+                                                   "equivalences are replaced",
+                                                   entry.name.c_str(), max_substituted_length)));
     }
     return text;
 }
 
 // One pass over the table in order. Once a name has been replaced in the
 // pass, every later entry of the pass takes its rebuilt text as well.
-bool rewrite_pass(store_table<equivalence>& table) {
+// Returns the first entry that changed, or none.
+const equivalence* rewrite_pass(store_table<equivalence>& table) {
     bool changed = false;
+    const equivalence* first = nullptr;
     for (auto& entry : table.entries) {
         std::string text = rebuild_value(*entry, table, changed);
+        if (changed && !first) first = entry.get();
         if (changed) entry->value = std::move(text);
     }
-    return changed;
+    return first;
 }
 
 }  // namespace
@@ -62,6 +74,9 @@ void build_equivalence_table(omf_segment& segment) {
     table_sort(segment.tab_equivalence);
 
     int passes = 0;
-    while (rewrite_pass(segment.tab_equivalence))
-        if (++passes > max_changing_passes) raise_error("Recursivity detected in Equivalence replacement");
+    while (const equivalence* changed = rewrite_pass(segment.tab_equivalence))
+        if (++passes > max_changing_passes)
+            raise_error(
+                "Recursivity detected in Equivalence replacement",
+                place_of(*changed, str_printf("equivalence '%s' is defined through itself", changed->name.c_str())));
 }

@@ -10,6 +10,7 @@
 
 #include "expr/element.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/operand_renames.h"
@@ -84,6 +85,7 @@ long find_first_global(const std::vector<source_line*>& lines) {
         if (is_local(line.label)) {
             console() << str_printf("      => [Error] Wrong Local Label : '%s' in file '%s' (line %d).\n",
                                     line.label.c_str(), file_name_of(line), line.line_number);
+            report_error_at(line, str_printf("local label '%s' before the first global label", line.label.c_str()));
             return -1;
         }
         return static_cast<long>(i);

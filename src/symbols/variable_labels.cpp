@@ -8,6 +8,7 @@
 #include "expr/current_address.h"
 #include "expr/element.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
@@ -58,6 +59,8 @@ int rename_variable_source(omf_segment& segment) {
                     "    Error : Impossible to analyze Operand '%s' in source file '%s' (line %d) : %s.\n",
                     line->operand.c_str(), file_name_of(*line), line->line_number,
                     message.c_str());
+                report_error_at(*line,
+                                str_printf("cannot analyse operand '%s': %s", line->operand.c_str(), message.c_str()));
                 return 1;
             }
             if (defines) {
@@ -84,6 +87,10 @@ int rename_variable_macro(macro& body) {
             if (defines < 0) {
                 console() << str_printf("    Error : Impossible to analyze Operand '%s' in Macro %s : %s.\n",
                                         line.operand.c_str(), body.name.c_str(), message.c_str());
+                report_diagnostic(severity::error,
+                                  diagnostic{body.file_name, body.mac_line,
+                                             str_printf("macro '%s': cannot analyse operand '%s': %s",
+                                                        body.name.c_str(), line.operand.c_str(), message.c_str())});
                 return 1;
             }
             if (defines) {

@@ -5,6 +5,7 @@
 
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
@@ -46,8 +47,10 @@ void evaluate_variable_line(source_line& line, omf_segment& segment) {
     if (!entry) return;
     expression_result result = evaluate_expression(line.operand, &line, 4, segment);
     if (!result.message.empty())
-        raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d, file '%s') : %s",
-                               entry->name.c_str(), line.operand.c_str(), line.line_number,
-                               file_name_of(line), result.message.c_str()));
+        raise_error(
+            str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d, file '%s') : %s", entry->name.c_str(),
+                       line.operand.c_str(), line.line_number, file_name_of(line), result.message.c_str()),
+            diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s", entry->name.c_str(),
+                                           line.operand.c_str(), result.message.c_str())));
     entry->value = result.value;
 }
