@@ -96,10 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fs::path previous = fs::current_path();
     fs::current_path(work_folder);
-    std::ostringstream out;
+    std::ostringstream out, err;
     std::tm clock{};  // a fixed date for DAT, so that a run can be repeated
     clock.tm_year = 2026 - 1900;
-    run_main({"asm816", "-V", "mac", master}, out, &clock);
+    // Every option that makes the run do more: listings, a definition,
+    // warnings, GNU diagnostics, the symbol and dependency files.
+    run_main({"asm816", "-V", "-D", "LEVEL=2", "-W", "-Wunused", "--diagnostics=gnu", "--symbols", "symbols.txt", "-M",
+              "deps.d", "mac", master},
+             out, &clock, &err);
     fs::current_path(previous);
     return 0;
 }
