@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build test example install clean sanitize fuzz
+.PHONY: all build test example bench install clean sanitize fuzz
 
 all: build
 
@@ -32,6 +32,11 @@ example:
 	@echo "--- files written:"; ls -l $(BUILD)/example
 	@echo "--- object bytes:"; od -An -tx1 $(BUILD)/example/hello
 	@echo "--- listing:"; cat $(BUILD)/example/hello_Output.txt
+
+# Lines per second and peak memory at 25,000 and 200,000 lines, and the ratio
+# to 64tass when it is installed (see bench/bench.py).
+bench: build
+	python3 bench/bench.py --asm816 $(BUILD)/asm816
 
 # Installs bin/asm816 and share/man/man1/asm816.1 under PREFIX.
 install: build

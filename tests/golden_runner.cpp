@@ -136,7 +136,8 @@ TEST_P(golden, matches_expected_files) {
     const fs::path case_dir = GetParam();
     const fs::path expect = case_dir / "expect";
     const std::vector<std::string> args = split_words(read_file(case_dir / "args"));
-    const fs::path work = fs::temp_directory_path() / ("asm816_golden_" + case_name(case_dir));
+    const fs::path work = fs::temp_directory_path() / ("asm816_golden_" + case_name(case_dir) + "_" +
+                                                   std::to_string(::getpid()));
 
     run_outcome outcome = run_case(case_dir, args, work);
 

@@ -71,7 +71,8 @@ void set_binary_org(omf_segment& segment) {
 
 }  // namespace
 
-int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder) {
+int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder,
+                     std::unique_ptr<source_file> loaded_master) {
     parameter& param = get_parameter();
     table_free(segment.tab_equivalence);
     size_t cut = segment.source_path.find_last_of("/\\");
@@ -79,7 +80,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
 
     build_vocabulary(segment);
     stage("    o Loading Sources files...\n");
-    load_segment_sources(segment.source_path, macro_folder, segment);
+    load_segment_sources(segment.source_path, macro_folder, segment, std::move(loaded_master));
     apply_name_definitions(segment);
     stage("    o Loading Macro files...\n");
     load_used_macro_files(macro_folder, segment);

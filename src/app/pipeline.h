@@ -2,12 +2,17 @@
 // repeated size and address passes, then the object code.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "source/source_file.h"
 #include "store/records.h"
 
-// 0 when the segment is assembled; 1 when a stage reported errors.
-int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder);
+// 0 when the segment is assembled; 1 when a stage reported errors. A master
+// source the caller has already loaded is passed on instead of being read
+// again.
+int assemble_segment(omf_project& project, omf_segment& segment, const std::string& macro_folder,
+                     std::unique_ptr<source_file> loaded_master = nullptr);
 
 // Gathers the object bytes of the lines; 0, or 1 when memory runs out.
 int build_object_code(omf_segment& segment);

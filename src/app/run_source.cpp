@@ -26,14 +26,14 @@ std::string display_name_of(const std::string& path) {
 }
 
 // Assembles, links and writes a plain source as a project of one segment.
-int run_single_source(const std::string& source_path, const std::string& macro_folder,
-                      const std::string& error_listing) {
+int run_single_source(std::unique_ptr<source_file> master, const std::string& source_path,
+                      const std::string& macro_folder, const std::string& error_listing) {
     omf_project* project = hold_project(new_single_project(source_path));
     omf_segment& segment = *project->segments.front();
     set_current_segment(&segment);
 
     console() << "  + Assemble project files...\n";
-    int result = assemble_segment(*project, segment, macro_folder);
+    int result = assemble_segment(*project, segment, macro_folder, std::move(master));
     if (result != 0) {
         write_listing(error_listing, segment);
         release_project();
@@ -85,8 +85,7 @@ int run_master_source(const std::string& source_path, const std::string& macro_f
 
     if (is_link_file(*master)) return run_link_project(std::move(master), source_path, macro_folder, error_listing);
 
-    master.reset();
     release_temporary_segment();
     set_current_segment(nullptr);
-    return run_single_source(source_path, macro_folder, error_listing);
+    return run_single_source(std::move(master), source_path, macro_folder, error_listing);
 }

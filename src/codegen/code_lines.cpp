@@ -1,6 +1,5 @@
 // The stage "Build Code Line": instruction operands, variable assignments in
 // line order, and the segment's output name.
-#include <strings.h>
 
 #include "codegen/encode.h"
 #include "store/store.h"
@@ -10,8 +9,8 @@ namespace {
 
 bool names_output(const source_line& line) {
     if (line.type != line_type::directive || line.in_macro_definition == 1) return false;
-    const char* op = line.opcode.c_str();
-    return strcasecmp(op, "DSK") == 0 || strcasecmp(op, "LNK") == 0 || strcasecmp(op, "SAV") == 0;
+    const std::string& op = line.opcode;
+    return same_name_folded(op, "DSK") || same_name_folded(op, "LNK") || same_name_folded(op, "SAV");
 }
 
 }  // namespace

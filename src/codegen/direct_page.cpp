@@ -1,6 +1,5 @@
 // Direct-page compaction between passes, and the final check that every
 // direct-page operand lies in page 0.
-#include <strings.h>
 
 #include <array>
 #include <ostream>
@@ -15,21 +14,23 @@
 namespace {
 
 bool has_direct_page_form(const std::string& opcode) {
-    static constexpr std::array<const char*, 24> names{"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC",
-                                                       "EOR", "INC", "LDA", "LDX", "LDY", "LSR", "ORA", "ROL",
-                                                       "ROR", "SBC", "STA", "STX", "STY", "STZ", "TRB", "TSB"};
-    for (const char* name : names)
-        if (strcasecmp(opcode.c_str(), name) == 0) return true;
+    static constexpr std::array<std::string_view, 24> names{"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC",
+                                                            "EOR", "INC", "LDA", "LDX", "LDY", "LSR", "ORA", "ROL",
+                                                            "ROR", "SBC", "STA", "STX", "STY", "STZ", "TRB", "TSB"};
+    if (opcode.size() != 3) return false;
+    for (std::string_view name : names)
+        if (same_name_folded(opcode, name)) return true;
     return false;
 }
 
 // An absolute operand written this pass below $100, whose value is final
-// (neither relocated nor external).
+// (neither relocated nor external). The name test comes last: it is the
+// dearest.
 bool can_compact(const source_line& line) {
     return line.active && !line.in_dum && line.type == line_type::code && line.no_direct_page == 0 &&
-           line.direct_page == 0 && has_direct_page_form(line.opcode) && line.relocated == 0 &&
-           line.external_relocation == nullptr && line.size == 3 && is_absolute_with_direct_twin(line.address_mode) &&
-           line.operand_bytes[1] == 0 && line.operand_bytes[2] == 0;
+           line.direct_page == 0 && line.relocated == 0 && line.external_relocation == nullptr && line.size == 3 &&
+           is_absolute_with_direct_twin(line.address_mode) && line.operand_bytes[1] == 0 &&
+           line.operand_bytes[2] == 0 && has_direct_page_form(line.opcode);
 }
 
 }  // namespace

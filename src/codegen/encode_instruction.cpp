@@ -1,6 +1,5 @@
 // Operand bytes of one instruction: the evaluated operand cut into bytes,
 // branch displacements, block-move banks and the relocation records.
-#include <strings.h>
 
 #include "codegen/encode.h"
 #include "codegen/opcode_table.h"
@@ -119,7 +118,7 @@ void make_relocations(source_line& line, const expression_result& first, const e
 }
 
 bool is_block_move(const std::string& opcode) {
-    return strcasecmp(opcode.c_str(), "MVN") == 0 || strcasecmp(opcode.c_str(), "MVP") == 0;
+    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
 }
 
 }  // namespace

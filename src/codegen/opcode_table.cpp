@@ -263,18 +263,47 @@ constexpr bool sizes_match_stored_modes() {
 }
 static_assert(sizes_match_stored_modes(), "the size of every entry fits its stored mode");
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A mnemonic of at most four characters, folded to capitals, and a mode
+// packed into one number: the look-up compares numbers instead of names.
+// Mnemonics hold no NUL, so the packing is one to one.
+constexpr uint64_t packed_key(std::string_view mnemonic, address_mode mode) {
+    uint64_t key = 0;
+    for (char c : mnemonic) key = key << 8 | static_cast<unsigned char>(upper(c));
+    return key << 8 | static_cast<uint8_t>(mode_number(mode));
+}
+
+struct packed_entry {
+    uint64_t key = 0;
+    uint16_t position = 0;
+};
+
+constexpr std::array<packed_entry, table_size> packed_table = [] {
+    std::array<packed_entry, table_size> packed{};
+    for (size_t i = 0; i < table_size; ++i)
+        packed[i] = {packed_key(opcode_table[i].mnemonic, opcode_table[i].decoded), static_cast<uint16_t>(i)};
+    std::sort(packed.begin(), packed.end(), [](const packed_entry& a, const packed_entry& b) { return a.key < b.key; });
+    return packed;
+}();
+
+constexpr bool packed_keys_unique() {
+    for (size_t i = 1; i < packed_table.size(); ++i)
+        if (packed_table[i - 1].key >= packed_table[i].key) return false;
+    return true;
+}
+static_assert(packed_keys_unique(), "every (mnemonic, decoded mode) pair packs to its own key");
 
 }  // namespace
 
 std::span<const opcode_entry> opcode_entries() { return opcode_table; }
 
 const opcode_entry* find_opcode(std::string_view mnemonic, address_mode mode) {
-    if (mnemonic.size() > 4) return nullptr;
-    char folded[4];
-    for (size_t i = 0; i < mnemonic.size(); ++i) folded[i] = upper(mnemonic[i]);
-    opcode_entry key{std::string_view(folded, mnemonic.size()), mode, 0, 0, am::none};
-    auto it = std::lower_bound(opcode_table.begin(), opcode_table.end(), key, entry_less);
-    if (it == opcode_table.end() || it->mnemonic != key.mnemonic || it->decoded != mode) return nullptr;
-    return &*it;
+    if (mnemonic.empty() || mnemonic.size() > 4 || mnemonic.find('\0') != std::string_view::npos) return nullptr;
+    if (mode_number(mode) < 0 || mode_number(mode) > 0xFF) return nullptr;
+    uint64_t key = packed_key(mnemonic, mode);
+    auto it = std::lower_bound(packed_table.begin(), packed_table.end(), key,
+                               [](const packed_entry& e, uint64_t k) { return e.key < k; });
+    if (it == packed_table.end() || it->key != key) return nullptr;
+    return &opcode_table[it->position];
 }

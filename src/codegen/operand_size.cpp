@@ -1,7 +1,5 @@
 // The byte size of an operand expression, estimated from the written form of
 // its elements, and the register width that sizes immediate values.
-#include <strings.h>
-
 #include <array>
 
 #include "codegen/instruction.h"
@@ -15,12 +13,12 @@ bool is_long_mnemonic(const std::string& opcode) {
     static constexpr std::array<const char*, 10> names{"ADCL", "ANDL", "CMPL", "EORL", "JML",
                                                        "JMPL", "LDAL", "ORAL", "SBCL", "STAL"};
     for (const char* name : names)
-        if (strcasecmp(opcode.c_str(), name) == 0) return true;
+        if (same_name_folded(opcode, name)) return true;
     return false;
 }
 
 bool is_block_move(const std::string& opcode) {
-    return strcasecmp(opcode.c_str(), "MVN") == 0 || strcasecmp(opcode.c_str(), "MVP") == 0;
+    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
 }
 
 bool is_operator_element(const std::string& element) {

@@ -1,6 +1,5 @@
 // The width walk: the accumulator and index widths in force at every line,
 // from MX, REP, SEP and the SEC/XCE switch to emulation mode.
-#include <strings.h>
 
 #include "codegen/widths.h"
 #include "expr/expression.h"
@@ -12,7 +11,7 @@
 namespace {
 
 bool is_op(const source_line& line, line_type type, const char* opcode) {
-    return line.type == type && strcasecmp(line.opcode.c_str(), opcode) == 0;
+    return line.type == type && same_name_folded(line.opcode, opcode);
 }
 
 // MX %11 (3) is 8-bit accumulator and index, MX %00 16-bit for both.
@@ -47,7 +46,7 @@ void apply_rep_sep(source_line& line, omf_segment& segment, char& m, char& x) {
             str_printf("Bad value '%lld' for %s '%s' (line %d from file '%s') : %s", static_cast<long long>(r.value),
                        op, line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()),
             diagnostic_at(line, str_printf("%s value %lld is not 0 to 255", op, static_cast<long long>(r.value))));
-    char width = strcasecmp(op, "SEP") == 0 ? '1' : '0';
+    char width = same_name_folded(line.opcode, "SEP") ? '1' : '0';
     if (r.value & 0x20) m = width;
     if (r.value & 0x10) x = width;
 }

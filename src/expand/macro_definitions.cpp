@@ -2,7 +2,6 @@
 
 #include <new>
 #include <ostream>
-#include <strings.h>
 
 #include "expand/macros.h"
 #include "source/source_file.h"
@@ -13,7 +12,7 @@
 namespace {
 
 bool is_end_opcode(const std::string& opcode) {
-    return opcode == "<<<" || strcasecmp(opcode.c_str(), "EOM") == 0;
+    return opcode == "<<<" || same_name_folded(opcode, "EOM");
 }
 
 void open_definition(macro_collector& collector, const macro_line& fields, const std::string& file_name,
@@ -59,7 +58,7 @@ void close_definitions(macro_collector& collector, const macro_line& fields, omf
 
 bool collect_definition_line(macro_collector& collector, const macro_line& fields, const std::string& file_name,
                              int line_number, omf_segment& segment) {
-    if (strcasecmp(fields.opcode.c_str(), "MAC") == 0) {
+    if (same_name_folded(fields.opcode, "MAC")) {
         open_definition(collector, fields, file_name, line_number);
         return true;
     }

@@ -15,7 +15,7 @@ bool names_current_address(const std::string& label, const std::string& opcode, 
 // Data directives take a comma list whose values are looked at one by one.
 bool is_data_directive(const omf_segment& segment, const std::string& opcode) {
     for (const auto& entry : segment.tab_data.entries)
-        if (compare_names(entry->name, opcode, true) == 0) return true;
+        if (same_name_folded(entry->name, opcode)) return true;
     return false;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool same_word(std::string_view a, std::string_view b) { return compare_names(a, b, true) == 0; }
+bool same_word(std::string_view a, std::string_view b) { return same_name_folded(a, b); }
 
 // What the names of one expression add up to: the relocatable count, the
 // first external and the last relocatable label met.

@@ -4,6 +4,7 @@
 #include "output/listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 
 #include "output/output_file.h"
@@ -82,17 +83,48 @@ std::string header(const listing_widths& widths) {
     return rule_line(widths) + title + rule_line(widths);
 }
 
+// The row is built by hand rather than by format strings: the listing has a
+// row per line, and formatting was most of its cost.
+
+// `value` in decimal, right-aligned in `width` characters (printf's "%*d").
+void append_decimal(std::string& out, int64_t value, int width) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    int length = static_cast<int>(end - digits);
+    if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+    out.append(digits, end);
+}
+
+// `value` as `count` capital hex digits, zeros in front (printf's "%0*X").
+void append_hex(std::string& out, uint32_t value, int count) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
+}
+
+// A byte as two capital hex digits and a space.
+void append_byte(std::string& out, uint8_t byte) {
+    append_hex(out, byte, 2);
+    out += ' ';
+}
+
+// `text` right-aligned in `width` characters (printf's "%*s").
+void append_right(std::string& out, const std::string& text, int width) {
+    if (width_of(text) < width) out.append(static_cast<size_t>(width - width_of(text)), ' ');
+    out += text;
+}
+
 // The 16 characters between the address and the source fields.
 std::string object_column(const source_line& line) {
     std::string column;
     if (line.type == line_type::code) {
-        column = str_printf(" : %02X ", line.opcode_byte);
+        column = " : ";
+        append_byte(column, line.opcode_byte);
         int64_t operand_count = std::min<int64_t>(line.size - 1, 4);
-        for (int64_t i = 0; i < operand_count; ++i) column += str_printf("%02X ", line.operand_bytes[i]);
+        for (int64_t i = 0; i < operand_count; ++i) append_byte(column, line.operand_bytes[i]);
     } else if (line.type == line_type::data) {
         column = " : ";
         size_t count = std::min<size_t>(data_byte_count(line), 4);
-        for (size_t i = 0; i < count; ++i) column += str_printf("%02X ", line.object[i]);
+        for (size_t i = 0; i < count; ++i) append_byte(column, line.object[i]);
     }
     column.resize(15, ' ');
     return column + "|";
@@ -100,12 +132,26 @@ std::string object_column(const source_line& line) {
 
 void append_row(std::string& out, const source_line& line, const listing_widths& widths) {
     const source_file* file = line.file;
-    out += str_printf("%5d | %2d %*s  %5d", line.index, file ? file->number : 0, widths.file,
-                      file ? file->name.c_str() : "", line.line_number);
-    out += str_printf(" | %s | %c%c |", type_text(line), line.m_flag, line.x_flag);
+    append_decimal(out, line.index, 5);
+    out += " | ";
+    append_decimal(out, file ? file->number : 0, 2);
+    out += ' ';
+    append_right(out, file ? file->name : std::string(), widths.file);
+    out += "  ";
+    append_decimal(out, line.line_number, 5);
+    out += " | ";
+    out += type_text(line);
+    out += " | ";
+    out += line.m_flag;
+    out += line.x_flag;
+    out += " |";
     out += line.relocation_text;
-    out += str_printf("| %4lld | %02X/%04X", static_cast<long long>(shown_size(line)), line.bank & 0xFF,
-                      static_cast<unsigned>(line.address & 0xFFFF));
+    out += "| ";
+    append_decimal(out, shown_size(line), 4);
+    out += " | ";
+    append_hex(out, static_cast<uint32_t>(line.bank & 0xFF), 2);
+    out += '/';
+    append_hex(out, static_cast<uint32_t>(line.address & 0xFFFF), 4);
     if (line.type == line_type::comment) {
         out += "               | ";
         out += line.text;
@@ -132,7 +178,12 @@ void append_continuation_rows(std::string& out, const source_line& line, const l
                        "      |             |    |         |      |           ";
     for (size_t start = 4; start < count; start += 4) {
         out += lead;
-        for (size_t i = start; i < start + 4; ++i) out += i < count ? str_printf("%02X ", line.object[i]) : "   ";
+        for (size_t i = start; i < start + 4; ++i) {
+            if (i < count)
+                append_byte(out, line.object[i]);
+            else
+                out += "   ";
+        }
         out += "|\n";
     }
 }

@@ -55,9 +55,12 @@ std::vector<line_token> tokenize_line(std::string_view raw, const line_place& pl
         tokens.push_back({std::string(raw), 1});
         return tokens;
     }
+    tokens.reserve(8);  // label, opcode, operand and comment with the blanks between them
     line_token current;
-    auto emit = [&] {
+    size_t start = 0;  // where the current token begins: its text is raw[start, end)
+    auto emit = [&](size_t end) {
         if (current.kind == 0) return;
+        current.text.assign(raw.substr(start, end - start));
         check_word(current, place, raw);
         tokens.push_back(std::move(current));
         current = line_token{};
@@ -66,32 +69,31 @@ std::vector<line_token> tokenize_line(std::string_view raw, const line_place& pl
     while (i < raw.size()) {
         char c = raw[i];
         if (is_blank(c)) {
-            if (current.kind == 1) emit();
+            if (current.kind == 1) emit(i);
+            if (current.kind == 0) start = i;
             current.kind = 2;
-            current.text += c;
             ++i;
             continue;
         }
         if (current.kind == 2) {
-            emit();
+            emit(i);
             if (c == ';') {
                 tokens.push_back({std::string(raw.substr(i)), 1});
                 return tokens;
             }
         }
+        if (current.kind == 0) start = i;
         current.kind = 1;
         if (c == '"' || c == '\'') {
             size_t close = raw.find(c, i + 1);
             if (close != std::string_view::npos) {
-                current.text.append(raw.substr(i, close + 1 - i));
                 i = close + 1;
                 continue;
             }
         }
-        current.text += c;
         ++i;
     }
-    emit();
+    emit(i);
     return tokens;
 }
 

@@ -52,21 +52,23 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
 
 bool is_include_line(const source_line& line) {
     if (line.operand.empty()) return false;
-    const char* opcode = line.opcode.c_str();
-    return strcasecmp(opcode, "PUT") == 0 || strcasecmp(opcode, "PUTBIN") == 0 || strcasecmp(opcode, "USE") == 0;
+    return opcode_is(line, "PUT") || opcode_is(line, "PUTBIN") || opcode_is(line, "USE");
 }
 
 }  // namespace
 
 // Includes do not nest: only the master file's own lines are looked at, and
 // the walk steps over the lines it splices in.
-void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment) {
+void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment,
+                          std::unique_ptr<source_file> loaded_master) {
     std::string master_name = display_name_of(master_path);
     console() << str_printf("        - %s\n", master_name.c_str());
-    std::unique_ptr<source_file> loaded = load_source_file(master_path, master_name, 1);
+    std::unique_ptr<source_file> loaded = std::move(loaded_master);
+    if (!loaded) loaded = load_source_file(master_path, master_name, 1);
     if (!loaded)
         raise_error(str_printf("Impossible to load Source file '%s'", master_path.c_str()),
                     diagnostic_of_run(str_printf("cannot read source file '%s'", master_path.c_str())));
+    loaded->number = 1;
     source_file* master = loaded.get();
     set_source_files(segment, std::move(loaded));
 

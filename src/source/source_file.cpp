@@ -86,7 +86,7 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && opcode_is(*line, "END")) {
             file->line_count = position + 1;
-            file->owned_lines.pop_back();
+            file->owned_lines.drop_last();
             break;
         }
         reserve_written_anonid(line->label);

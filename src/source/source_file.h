@@ -53,12 +53,15 @@ std::unique_ptr<source_file> load_binary_file(const std::string& path, const std
 
 // Loads the segment's master file and its PUT, USE and PUTBIN includes into
 // one chain and numbers the lines; raises on failure.
-void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment);
+// A master already loaded from `master_path` (to tell a link file from a
+// source) is used as it is instead of being read and split again.
+void load_segment_sources(const std::string& master_path, const std::string& macro_folder, omf_segment& segment,
+                          std::unique_ptr<source_file> loaded_master = nullptr);
 
 // The name of the line's file for messages ("" for a line without file).
 const char* file_name_of(const source_line& line);
 // Whether the line's opcode is `opcode`, compared without regard to case.
-bool opcode_is(const source_line& line, const char* opcode);
+bool opcode_is(const source_line& line, std::string_view opcode);
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);

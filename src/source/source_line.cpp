@@ -1,16 +1,73 @@
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "source/source_file.h"
 
-#include <strings.h>
 #include "store/store.h"
 
+namespace {
+
+// Blocks grow from a few lines for a short include up to this many lines.
+constexpr size_t first_block_lines = 32;
+constexpr size_t largest_block_lines = 8192;
+
+}  // namespace
+
+line_arena::~line_arena() {
+    std::allocator<source_line> allocator;
+    for (block& b : blocks_) {
+        std::destroy_n(b.records, b.used);
+        allocator.deallocate(b.records, b.capacity);
+    }
+}
+
+source_line* line_arena::add() {
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+        size_t capacity =
+            blocks_.empty() ? first_block_lines : std::min(blocks_.back().capacity * 2, largest_block_lines);
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(block{std::allocator<source_line>().allocate(capacity), capacity, 0});
+    }
+    block& last = blocks_.back();
+    source_line* line = std::construct_at(last.records + last.used);
+    ++last.used;
+    ++count_;
+    return line;
+}
+
+void line_arena::drop_last() {
+    if (count_ == 0) return;
+    block& last = blocks_.back();
+    std::destroy_at(last.records + last.used - 1);
+    --last.used;
+    --count_;
+    if (last.used == 0) {
+        std::allocator<source_line>().deallocate(last.records, last.capacity);
+        blocks_.pop_back();
+    }
+}
+
 source_line* make_source_line(source_file& owner) {
-    owner.owned_lines.push_back(std::make_unique<source_line>());
-    source_line* line = owner.owned_lines.back().get();
+    source_line* line = owner.owned_lines.add();
     line->file = &owner;
     return line;
 }
+
+namespace {
+
+// The first character of the line once `trim_blanks` has cut its blanks; -1
+// when nothing is left.
+int first_visible(std::string_view raw) {
+    auto is_blank = [](char c) { return c == '\t' || c == '\n' || c == ' '; };
+    size_t end = raw.size();
+    while (end > 0 && (raw[end - 1] == '\0' || is_blank(raw[end - 1]))) --end;
+    size_t begin = 0;
+    while (begin < end && is_blank(raw[begin])) ++begin;
+    return begin < end ? static_cast<unsigned char>(raw[begin]) : -1;
+}
+
+}  // namespace
 
 // A full-line comment keeps its text in `text` only; its comment field stays
 // empty.
@@ -23,15 +80,15 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    std::string trimmed = trim_blanks(raw);
-    if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '*') {
+    int first = first_visible(raw);
+    if (first != -1 && first != ';' && first != '*') {
         line_fields fields = split_line(raw, line_place{file.name, line->line_number, file.path});
         line->label = std::move(fields.label);
         line->opcode = std::move(fields.opcode);
         line->operand = std::move(fields.operand);
         line->comment = std::move(fields.comment);
     } else {
-        line->type = trimmed.empty() ? line_type::empty : line_type::comment;
+        line->type = first == -1 ? line_type::empty : line_type::comment;
     }
     return line;
 }
@@ -102,4 +159,4 @@ void reserve_anonid(int64_t number) {
 
 const char* file_name_of(const source_line& line) { return line.file ? line.file->name.c_str() : ""; }
 
-bool opcode_is(const source_line& line, const char* opcode) { return strcasecmp(line.opcode.c_str(), opcode) == 0; }
+bool opcode_is(const source_line& line, std::string_view opcode) { return same_name_folded(line.opcode, opcode); }

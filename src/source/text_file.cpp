@@ -48,12 +48,15 @@ std::string text_mode(std::string_view bytes) {
     const bool cr_lines = bytes.find('\n') == std::string_view::npos;
     std::string text;
     text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' && cr_lines) c = '\n';
-        else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text += c;
+    // The runs between CRs are copied whole.
+    size_t start = 0;
+    for (size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
+        text.append(bytes.substr(start, cr - start));
+        if (cr_lines) text += '\n';
+        else if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') text += '\r';
+        start = cr + 1;
     }
+    text.append(bytes.substr(start));
     return text;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -72,21 +74,22 @@ struct item {
 };
 
 // One line of a segment. Lines are owned by a source file (see
-// `source_file::owned_lines`) and chained through `next`.
+// `source_file::owned_lines`) and chained through `next`. The one-byte
+// fields are flags, 0 or 1.
 struct source_line {
     std::string text;
     int index = 0;
     int line_number = 0;
     source_file* file = nullptr;
     line_type type = line_type::unknown;
-    int in_macro_definition = 0;
-    int from_source = 1;
-    int active = 1;
-    int no_direct_page = 0;
-    int direct_page = 0;
-    int from_local_label = 0;
-    int hide_label = 0;
-    int in_dum = 0;
+    int8_t in_macro_definition = 0;
+    int8_t from_source = 1;
+    int8_t active = 1;
+    int8_t no_direct_page = 0;
+    int8_t direct_page = 0;
+    int8_t from_local_label = 0;
+    int8_t hide_label = 0;
+    int8_t in_dum = 0;
     source_line* dum_line = nullptr;
     std::string label;
     std::string opcode;
@@ -96,17 +99,17 @@ struct source_line {
     int cond_level = 0;
     char m_flag = '?';
     char x_flag = '?';
+    int8_t org_active = 0;
     variable* variable_ref = nullptr;
     struct macro* macro = nullptr;
     int bank = 0;
-    int64_t address = -1;
-    int org_active = 0;
     int object_bank = 0;
+    int64_t address = -1;
     int64_t object_address = 0;
     int64_t size = -1;
     uint8_t opcode_byte = 0;
     int address_mode = 0;
-    int relocated = 0;
+    int8_t relocated = 0;
     std::array<uint8_t, 4> operand_bytes{};
     std::vector<uint8_t> object;
     int64_t operand_value = -1;
@@ -122,6 +125,54 @@ struct source_line {
     source_line* next = nullptr;
 };
 
+// The line records of one file, kept in blocks that never move: a line's
+// address stays valid while lines are added. One allocation serves many
+// lines, and lines made one after the other lie next to each other. Records
+// are built in place when added and destroyed with the arena.
+class line_arena {
+public:
+    line_arena() = default;
+    line_arena(const line_arena&) = delete;
+    line_arena& operator=(const line_arena&) = delete;
+    ~line_arena();
+    source_line* add();  // a new record with every field at its initial value
+    void drop_last();    // destroys the record added last
+    size_t size() const { return count_; }
+
+private:
+    struct block {
+        source_line* records = nullptr;
+        size_t capacity = 0;
+        size_t used = 0;  // never 0: a block is made for a record and goes with its last one
+    };
+    std::vector<block> blocks_;
+    size_t count_ = 0;
+
+public:
+    // Walks the records in the order they were added, giving a pointer to each.
+    class iterator {
+    public:
+        iterator(const std::vector<block>* blocks, size_t block, size_t record)
+            : blocks_(blocks), block_(block), record_(record) {}
+        source_line* operator*() const { return (*blocks_)[block_].records + record_; }
+        iterator& operator++() {
+            if (++record_ == (*blocks_)[block_].used) {
+                ++block_;
+                record_ = 0;
+            }
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return block_ == other.block_ && record_ == other.record_; }
+
+    private:
+        const std::vector<block>* blocks_;
+        size_t block_;
+        size_t record_;
+    };
+    iterator begin() const { return iterator(&blocks_, 0, 0); }
+    iterator end() const { return iterator(&blocks_, blocks_.size(), 0); }
+};
+
 // A loaded file. It owns every line record made from it, and every line
 // copied or inserted with one of its lines as the template, so that releasing
 // the segment's files releases all its lines at once.
@@ -134,7 +185,7 @@ struct source_file {
     std::vector<size_t> line_starts;
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;
-    std::vector<std::unique_ptr<source_line>> owned_lines;
+    line_arena owned_lines;
 };
 
 // Entry of tab_label.
@@ -208,13 +259,26 @@ struct rom_section {
     std::string name;
 };
 
+// Hashing and equality of table names, either exact or with ASCII letters
+// folded to capitals; the table sets which when it builds its index.
+struct name_hash {
+    bool fold_case = false;
+    size_t operator()(std::string_view name) const;
+};
+struct name_equal {
+    bool fold_case = false;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // A store table: entries in list order; once sorted, the list itself is kept
-// in name order and searched by binary search.
+// in name order, and `index` maps each name to its first entry in that order
+// (its keys view the entries' names, which never change once added).
 template <class Entry>
 struct store_table {
     std::vector<std::unique_ptr<Entry>> entries;
     bool sorted = false;
     std::unordered_set<std::string> keys;  // duplicate test of the tables that have one
+    std::unordered_map<std::string_view, Entry*, name_hash, name_equal> index;
 };
 
 struct omf_segment {

@@ -3,7 +3,6 @@
 #include "link/project.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 namespace {
@@ -142,23 +141,30 @@ int64_t& anonid_counter() { return state().anonid_counter; }
 int compare_names(std::string_view a, std::string_view b, bool fold_case) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (fold_case) {
-            ca = static_cast<unsigned char>(std::toupper(ca));
-            cb = static_cast<unsigned char>(std::toupper(cb));
-        }
+        unsigned char ca = static_cast<unsigned char>(fold_case ? folded_letter(a[i]) : a[i]);
+        unsigned char cb = static_cast<unsigned char>(fold_case ? folded_letter(b[i]) : b[i]);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
+size_t name_hash::operator()(std::string_view name) const {
+    if (!fold_case) return std::hash<std::string_view>{}(name);
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(folded_letter(c))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool name_equal::operator()(std::string_view a, std::string_view b) const {
+    return fold_case ? same_name_folded(a, b) : a == b;
+}
+
 namespace {
 
 std::string folded(std::string_view name) {
     std::string key(name);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = folded_letter(c);
     return key;
 }
 

@@ -134,11 +134,26 @@ template <> struct table_rules<global_entry> {
     static constexpr bool fold_case = false, find_unsorted = false;
 };
 
+// Orders names byte by byte, ASCII letters folded to capitals when asked.
 int compare_names(std::string_view a, std::string_view b, bool fold_case);
 
+inline char folded_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether two names are equal when ASCII letters are folded to capitals.
+inline bool same_name_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (folded_letter(a[i]) != folded_letter(b[i])) return false;
+    return true;
+}
+
+// Rebuilds the name index of a sorted table: each name maps to its first
+// entry in list order.
 template <class Entry>
-bool names_less(const Entry& a, std::string_view b) {
-    return compare_names(a.name, b, table_rules<Entry>::fold_case) < 0;
+void index_entries(store_table<Entry>& table) {
+    constexpr bool fold = table_rules<Entry>::fold_case;
+    table.index = decltype(table.index)(table.entries.size() * 2 + 8, name_hash{fold}, name_equal{fold});
+    for (const auto& entry : table.entries) table.index.emplace(entry->name, entry.get());
 }
 
 template <class Entry>
@@ -161,21 +176,17 @@ void table_sort(store_table<Entry>& table) {
                          return compare_names(a->name, b->name, table_rules<Entry>::fold_case) < 0;
                      });
     table.sorted = true;
+    index_entries(table);
 }
 
-// Binary search once sorted. Before a sort only variables, equivalences and
-// externals are found (first entry of that name in list order).
+// Once sorted, the first entry of that name in name order, by the index.
+// Before a sort only variables, equivalences and externals are found (first
+// entry of that name in list order).
 template <class Entry>
 Entry* table_find(const store_table<Entry>& table, std::string_view name) {
     if (table.sorted) {
-        auto it = std::lower_bound(table.entries.begin(), table.entries.end(), name,
-                                   [](const std::unique_ptr<Entry>& e, std::string_view n) {
-                                       return names_less(*e, n);
-                                   });
-        if (it != table.entries.end() &&
-            compare_names((*it)->name, name, table_rules<Entry>::fold_case) == 0)
-            return it->get();
-        return nullptr;
+        auto it = table.index.find(name);
+        return it == table.index.end() ? nullptr : it->second;
     }
     if constexpr (table_rules<Entry>::find_unsorted) {
         for (const auto& e : table.entries)
@@ -197,6 +208,7 @@ Entry* table_add(store_table<Entry>& table, std::unique_ptr<Entry> entry) {
                                                             table_rules<Entry>::fold_case) < 0;
                                    });
         table.entries.insert(it, std::move(entry));
+        table.index.emplace(raw->name, raw);  // an earlier entry of the name stays first
     } else {
         table.entries.push_back(std::move(entry));
     }
@@ -207,6 +219,7 @@ template <class Entry>
 void table_free(store_table<Entry>& table) {
     table.entries.clear();
     table.keys.clear();
+    table.index.clear();
     table.sorted = false;
 }
 

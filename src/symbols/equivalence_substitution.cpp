@@ -56,16 +56,18 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
 }
 
 int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels) {
-    auto elements = split_operand(line.operand, name_mode, &line);
-    if (!elements)
+    std::vector<std::string_view> elements;
+    if (!split_operand_views(line.operand, name_mode, &line, elements))
         raise_error("Impossible to decode Operand as element table",
                     diagnostic_at(line, str_printf("cannot cut operand '%s' into elements", line.operand.c_str())));
     std::optional<code_data_labels> gathered;
     std::string text;
-    for (size_t i = 0; i < elements->size(); ++i) {
-        const std::string& element = (*elements)[i];
+    text.reserve(line.operand.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::string_view element = elements[i];
         const equivalence* named = table_find(segment.tab_equivalence, element);
-        if (!named || (i > 0 && (*elements)[i - 1] == "]" && keeps_variable(element, segment, labels, gathered))) {
+        if (!named ||
+            (i > 0 && elements[i - 1] == "]" && keeps_variable(std::string(element), segment, labels, gathered))) {
             text += element;
             continue;
         }

@@ -127,6 +127,21 @@ TEST(OpcodeTable, LookupFoldsCaseAndRefusesMissingForms) {
     EXPECT_EQ(find_opcode("", am::implied), nullptr);
 }
 
+// The look-up reaches every entry of the table, in either case, and nothing
+// near it: a prefix, a longer name or a name with a NUL.
+TEST(OpcodeTable, LookupFindsEveryEntryAndOnlyIt) {
+    for (const opcode_entry& e : opcode_entries()) {
+        std::string lower(e.mnemonic);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        EXPECT_EQ(find_opcode(e.mnemonic, e.decoded), &e) << e.mnemonic;
+        EXPECT_EQ(find_opcode(lower, e.decoded), &e) << lower;
+        EXPECT_EQ(find_opcode(e.mnemonic.substr(0, 2), e.decoded), nullptr) << e.mnemonic;
+        EXPECT_EQ(find_opcode(std::string(e.mnemonic) + std::string(1, '\0'), e.decoded), nullptr) << e.mnemonic;
+    }
+    EXPECT_EQ(find_opcode("LDA", static_cast<am>(0x100 + static_cast<int>(am::absolute))), nullptr);
+}
+
 // Stored-mode arrows: what a decoded form becomes.
 TEST(OpcodeTable, PromotedAndDemotedForms) {
     struct row {

@@ -30,6 +30,7 @@ TEST(text_mode, translation) {
         {"a\rb\r", "a\nb\n"},
         {"a\r\rb", "a\n\nb"},
         {"a\rb\nc", "a\rb\nc"},
+        {"a\nb\r", "a\nb\r"},
         {"a\rb\x1A\n", "a\nb"},
         // a UTF-8 byte-order mark is skipped at the start only
         {"\xEF\xBB\xBF NOP\r\n", " NOP\n"},
@@ -192,6 +193,43 @@ TEST(source_lines, copy_and_new_line) {
     EXPECT_EQ(0, fresh->size);
     EXPECT_EQ(0, fresh->cond_level);
     EXPECT_EQ(file.get(), fresh->file);
+}
+
+// Records keep their address and their fields while many more are added
+// across blocks; the last one dropped is rebuilt fresh when added again.
+TEST(source_lines, arena_keeps_records_in_place) {
+    line_arena arena;
+    std::vector<source_line*> lines;
+    for (int i = 0; i < 20000; ++i) {
+        source_line* line = arena.add();
+        ASSERT_EQ(-1, line->address);
+        ASSERT_EQ("         ", line->relocation_text);
+        line->line_number = i;
+        line->operand = std::string(40, static_cast<char>('A' + i % 26));
+        lines.push_back(line);
+    }
+    EXPECT_EQ(20000u, arena.size());
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_EQ(i, lines[i]->line_number);
+        ASSERT_EQ(static_cast<char>('A' + i % 26), lines[i]->operand[39]);
+    }
+    for (int i = 0; i < 3; ++i) arena.drop_last();
+    EXPECT_EQ(19997u, arena.size());
+    size_t walked = 0;
+    for (source_line* line : arena) ASSERT_EQ(lines[walked++], line);
+    EXPECT_EQ(19997u, walked);
+    source_line* again = arena.add();
+    EXPECT_EQ(0, again->line_number);
+    EXPECT_TRUE(again->operand.empty());
+    EXPECT_EQ(lines[19996]->line_number, 19996);
+
+    line_arena one;
+    one.add();
+    one.drop_last();
+    one.drop_last();
+    EXPECT_EQ(0u, one.size());
+    EXPECT_TRUE(one.begin() == one.end());
+    EXPECT_EQ(nullptr, one.add()->next);
 }
 
 }  // namespace

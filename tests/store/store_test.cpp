@@ -80,4 +80,35 @@ TEST(store_tables, adding_to_a_sorted_table_keeps_it_searchable) {
     EXPECT_EQ("A", table_get(table, 1)->name);
 }
 
+// A name defined twice is found at its first entry, whether the second came
+// before the sort or after it; names differing in case stay apart.
+TEST(store_tables, repeated_names_find_their_first_entry) {
+    store_table<label> table;
+    label* first = table_add(table, make_label("LOOP"));
+    table_add(table, make_label("B"));
+    table_add(table, make_label("LOOP"));
+    label* lower = table_add(table, make_label("loop"));
+    table_sort(table);
+    table_add(table, make_label("LOOP"));
+    EXPECT_EQ(first, table_find(table, "LOOP"));
+    EXPECT_EQ(lower, table_find(table, "loop"));
+    EXPECT_EQ(nullptr, table_find(table, "Loop"));
+    table_free(table);
+    EXPECT_EQ(nullptr, table_find(table, "LOOP"));
+}
+
+TEST(store_tables, folded_names_match_in_any_case_only_for_ascii_letters) {
+    store_table<item> table;
+    for (const char* name : {"ANOP", "LDA", "]X", "A_B"}) table_add(table, name);
+    table_sort(table);
+    for (const char* query : {"anop", "AnOp", "lda", "]x", "a_b"}) {
+        ASSERT_NE(nullptr, table_find(table, query)) << query;
+        EXPECT_TRUE(same_name_folded(table_find(table, query)->name, query)) << query;
+    }
+    for (const char* query : {"]X ", "AN0P", "A\x7f" "B", "a?b", "LD"}) EXPECT_EQ(nullptr, table_find(table, query)) << query;
+    EXPECT_EQ(0, compare_names("abc", "ABC", true));
+    EXPECT_LT(compare_names("ABC", "abc", false), 0);
+    EXPECT_LT(compare_names("AB", "ABC", true), 0);
+}
+
 }  // namespace
