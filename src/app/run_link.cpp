@@ -53,13 +53,19 @@ int assemble_segments(omf_project& project, const std::string& macro_folder, con
     return 0;
 }
 
+// Binary patches that cannot be made fail the link once every segment has
+// shown its own; any other link failure stops at once.
 int link_segments(omf_project& project) {
+    int fixups_failed = 0;
     for (auto& segment : project.segments) {
         console() << str_printf("  + Link project files for Segment #%02X...\n", segment->segment_number);
         int result = link_segment(*segment, project);
-        if (result != 0) return result;
+        if (result == link_fixups_failed)
+            fixups_failed = 1;
+        else if (result != 0)
+            return result;
     }
-    return 0;
+    return fixups_failed;
 }
 
 // Non-zero when an output file could not be written.
