@@ -1,7 +1,9 @@
 // Runs the assembler on every folder of tests/golden that has an expect/
 // folder: the case's files are copied into a temporary folder, the program
 // runs there with the arguments of the `args` file and a fixed clock, and
-// stdout, the exit code and every file the run creates must match expect/.
+// stdout, the exit code and every file the run creates must match expect/;
+// a file of the case that the run removes must be listed in expect/removed,
+// and any other file of the case must be left as it was.
 // A case may take its sources from the repository instead: each line of its
 // `copy_from` file names a file or a folder (relative to the repository
 // root) whose files are copied in first, so the bundled examples are tested
@@ -47,6 +49,7 @@ struct run_outcome {
     std::string stderr_text;
     int exit_code = 0;
     std::map<std::string, std::string> created;  // new or changed files
+    std::vector<std::string> removed;             // files of the case the run deleted
 };
 
 std::tm fixed_clock() {
@@ -96,10 +99,13 @@ run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& a
     fs::current_path(previous);
     outcome.stdout_text = out.str();
     outcome.stderr_text = err.str();
-    for (auto& [name, content] : snapshot(work)) {
+    auto after = snapshot(work);
+    for (auto& [name, content] : after) {
         auto it = before.find(name);
         if (it == before.end() || it->second != content) outcome.created[name] = content;
     }
+    for (const auto& [name, content] : before)
+        if (!after.count(name)) outcome.removed.push_back(name);
     return outcome;
 }
 
@@ -140,6 +146,9 @@ TEST_P(golden, matches_expected_files) {
         write_file(expect / "stdout.txt", outcome.stdout_text);
         write_file(expect / "exit", std::to_string(outcome.exit_code) + "\n");
         if (!outcome.stderr_text.empty()) write_file(expect / "stderr.txt", outcome.stderr_text);
+        std::string removed;
+        for (const auto& name : outcome.removed) removed += name + "\n";
+        if (!removed.empty()) write_file(expect / "removed", removed);
         for (const auto& [name, content] : outcome.created) write_file(expect / name, content);
     }
 
@@ -154,6 +163,7 @@ TEST_P(golden, matches_expected_files) {
     expected.erase("stdout.txt");
     expected.erase("exit");
     expected.erase("stderr.txt");
+    expected.erase("removed");
     for (const auto& [name, content] : expected) {
         auto it = outcome.created.find(name);
         if (it == outcome.created.end()) {
@@ -164,6 +174,9 @@ TEST_P(golden, matches_expected_files) {
     }
     for (const auto& [name, content] : outcome.created)
         EXPECT_TRUE(expected.count(name)) << "the run created " << name << ", which expect/ does not hold";
+    // A file of the case that the run must remove is listed in expect/removed.
+    std::vector<std::string> removed = split_words(read_file(expect / "removed"));
+    EXPECT_EQ(removed, outcome.removed) << "files of the case removed by the run";
 
     // The listing must not change the object bytes.
     bool verbose = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "-V" || a == "-v"; });

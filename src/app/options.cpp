@@ -134,7 +134,7 @@ std::string help_text(const std::string& program) {
            "  -W                 warn about operands that lose their bank byte, immediates\n"
            "                     wider than the register, macro calls with unused parameters,\n"
            "                     and label differences taken as immediates\n"
-           "  -Wunused           with -W, also warn about labels defined and never used\n"
+           "  -Wunused           warn about labels defined and never used (alone or with -W)\n"
            "  --diagnostics=gnu  also write every error and warning to standard error as\n"
            "                     \"file:line: error: text\" or \"file:line: warning: text\"\n"
            "  -h, --help         print this summary and stop\n"

@@ -16,6 +16,7 @@
 #include "link/rom_patch.h"
 #include "output/binary_file.h"
 #include "output/listing.h"
+#include "output/output_file.h"
 #include "output/symbol_file.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -59,30 +60,55 @@ int assemble_segments(omf_project& project, const std::string& macro_folder, con
     return 0;
 }
 
+// Binary patches that cannot be made fail the link once every segment has
+// shown its own; any other link failure stops at once.
 int link_segments(omf_project& project) {
+    int fixups_failed = 0;
     for (auto& segment : project.segments) {
         console() << str_printf("  + Link project files for Segment #%02X...\n", segment->segment_number);
         int result = link_segment(*segment, project);
-        if (result != 0) return result;
+        if (result == link_fixups_failed)
+            fixups_failed = 1;
+        else if (result != 0)
+            return result;
     }
-    return 0;
+    return fixups_failed;
 }
 
 // Non-zero when an output file could not be written.
-int write_project(omf_project& project, const std::string& folder) {
+int write_outputs(omf_project& project, const std::string& folder) {
     int failed = 0;
     if (project.binary_output && !project.named_binary) {
         console() << "  + Build Binary output files...\n";
         for (auto& segment : project.segments) failed |= write_binary_file(folder, *segment, project);
     } else if (project.binary_output && !project.rom_input && !project.rom_output) {
         console() << str_printf("  + Build Binary output file%s...\n", project.file_count == 1 ? "" : "s");
-        for (int i = 0; i < project.file_count; ++i) failed |= write_named_binary_file(folder, i, project);
+        failed = write_named_binary_files(folder, project);
     } else if (project.binary_output) {
         failed = patch_rom_files(folder, project);
     } else {
         console() << "  + Build OMF output file...\n";
         failed = write_omf_file(folder, project);
     }
+    return failed;
+}
+
+// The file-information record is written once, after the last output file,
+// and also when writing stops on an exception; the sources are looked up
+// once for all the output files.
+int write_project(omf_project& project, const std::string& folder) {
+    hold_file_information(project);
+    hold_project_sources(project);
+    int failed = 0;
+    try {
+        failed = write_outputs(project, folder);
+    } catch (...) {
+        release_project_sources(project);
+        flush_file_information(project);
+        throw;
+    }
+    release_project_sources(project);
+    flush_file_information(project);
     return failed;
 }
 

@@ -1,6 +1,8 @@
 // Conditional assembly: DO tests an expression, IF a character of its
 // operand or the processor widths (MX); ELSE switches branch, FIN closes.
+#include <optional>
 #include <ostream>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -59,7 +61,15 @@ void assign_depths(omf_segment& segment) {
                     diagnostic_at(*open.front(), opcode_is(*open.front(), "DO") ? "DO without FIN" : "IF without FIN"));
 }
 
-bool evaluate_condition(source_line& line, omf_segment& segment) {
+// An evaluation error, raised once the walk over the blocks is done.
+struct condition_error {
+    std::string message;
+    diagnostic where;
+};
+
+// The condition of a DO or IF line; on an operand the evaluator rejects,
+// false with the error that stops the run.
+bool evaluate_condition(source_line& line, omf_segment& segment, std::optional<condition_error>& error) {
     const bool is_do = opcode_is(line, "DO");
     if (!is_do && strncasecmp(line.operand.c_str(), "MX", 2) != 0)
         return line.operand.size() >= 3 && line.operand[0] == line.operand[2];
@@ -68,37 +78,68 @@ bool evaluate_condition(source_line& line, omf_segment& segment) {
     diagnostic where = diagnostic_at(line, missing_parameter_text(line).value_or(
                                                str_printf("cannot evaluate %s condition '%s': %s", is_do ? "DO" : "IF",
                                                           line.operand.c_str(), result.message.c_str())));
-    if (is_do)
-        raise_error(str_printf("Impossible to evaluate DO conditional part '%s' (line %d from file '%s') : %s",
-                               line.operand.c_str(), line.line_number, file_name_of(line), result.message.c_str()),
-                    where);
-    raise_error(str_printf("Impossible to evaluate IF conditional part '%s' (line %d from file '%s') : %s",
-                           line.operand.c_str(), line.line_number, file_name_of(line), result.message.c_str()),
-                where);
+    error = condition_error{str_printf("Impossible to evaluate %s conditional part '%s' (line %d from file '%s') : %s",
+                                       is_do ? "DO" : "IF", line.operand.c_str(), line.line_number,
+                                       file_name_of(line), result.message.c_str()),
+                            std::move(where)};
+    return false;
 }
 
-// Switches the lines of the block opened by `start` on or off by branch,
-// up to its FIN at the same depth.
-void apply_condition(source_line& start, bool condition) {
-    for (source_line* line = start.next; line; line = line->next) {
-        if (line->cond_depth == start.cond_depth && is_conditional(*line, "ELSE")) {
-            condition = !condition;
-        } else if (line->cond_depth == start.cond_depth && is_conditional(*line, "FIN")) {
-            return;
-        } else {
-            line->active = condition ? 1 : 0;
-        }
-    }
+// A block opened by a DO or IF line the depth walk visited. `decider` is
+// the innermost open block, this one or one around it, whose condition
+// switches the lines here; -1 when none does.
+struct open_block {
+    int depth = 0;
+    bool condition = false;
+    int decider = -1;
+};
+
+// The block at the top of `blocks` owns the ELSE and FIN lines at its depth.
+bool is_own(const std::vector<open_block>& blocks, const source_line& line, const char* opcode) {
+    return !blocks.empty() && line.cond_depth == blocks.back().depth && is_conditional(line, opcode);
 }
 
-// A DO or IF inside a branch taken is met again by this walk and decides
-// its own lines; one inside a branch not taken is off and skipped.
+// Sets the line on or off by the block that decides it (`decider`), if any.
+void switch_line(source_line& line, const std::vector<open_block>& blocks, int decider) {
+    if (decider >= 0) line.active = blocks[static_cast<size_t>(decider)].condition ? 1 : 0;
+}
+
+// One walk in chain order with the open blocks on a stack. Every line of a
+// block, nested conditional lines and already inactive lines included, is
+// switched by the innermost enclosing block that was evaluated; the ELSE
+// and FIN of a block are switched by the blocks around it only. A DO or IF
+// is evaluated when the walk meets it still on, so one inside a branch not
+// taken decides nothing. After an evaluation error the walk ends without
+// evaluating any further DO or IF, so the lines stand as the blocks already
+// evaluated left them, and the error is raised.
 void evaluate_blocks(omf_segment& segment) {
+    std::vector<open_block> blocks;
+    std::optional<condition_error> error;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!takes_part(*line) || line->cond_depth == unvisited_depth) continue;
+        const int decider = blocks.empty() ? -1 : blocks.back().decider;
+        if (is_own(blocks, *line, "ELSE")) {
+            switch_line(*line, blocks, blocks.size() > 1 ? blocks[blocks.size() - 2].decider : -1);
+            blocks.back().condition = !blocks.back().condition;
+            continue;
+        }
+        if (is_own(blocks, *line, "FIN")) {
+            blocks.pop_back();
+            switch_line(*line, blocks, blocks.empty() ? -1 : blocks.back().decider);
+            continue;
+        }
+        switch_line(*line, blocks, decider);
+        if (line->cond_depth == unvisited_depth) continue;
         if (!is_conditional(*line, "DO") && !is_conditional(*line, "IF")) continue;
-        apply_condition(*line, evaluate_condition(*line, segment));
+        open_block block;
+        block.depth = line->cond_depth;
+        block.decider = decider;
+        if (takes_part(*line) && !error) {
+            block.condition = evaluate_condition(*line, segment, error);
+            if (!error) block.decider = static_cast<int>(blocks.size());
+        }
+        blocks.push_back(block);
     }
+    if (error) raise_error(error->message, error->where);
 }
 
 }  // namespace

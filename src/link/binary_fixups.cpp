@@ -1,6 +1,7 @@
 // External values patched straight into a binary project's object code.
-// Problems are reported and the record skipped: the bytes keep their
-// assembled value and linking goes on.
+// A record that cannot be patched is reported and skipped, and the others
+// are still tried, so that one link shows every such problem; the link then
+// fails, since the code would hold a wrong value.
 #include <ostream>
 
 #include "link/linker.h"
@@ -40,7 +41,8 @@ bool branch_displacement(const relocate_address& record, uint32_t target, uint32
     return true;
 }
 
-void apply_binary_fixups(omf_segment& segment) {
+int apply_binary_fixups(omf_segment& segment) {
+    int failed = 0;
     uint32_t base = (segment.has_fixed_org ? segment.fixed_org : segment.org) & 0xFFFF;
     for (auto& entry : segment.relocations) {
         relocate_address& record = *entry;
@@ -48,13 +50,17 @@ void apply_binary_fixups(omf_segment& segment) {
         uint32_t value = external_target(record);
         if (record.shift == -16) value >>= 16;
         if (record.shift == -8) value >>= 8;
-        if (record.pc_relative && !branch_displacement(record, value, value)) continue;
+        if (record.pc_relative && !branch_displacement(record, value, value)) {
+            ++failed;
+            continue;
+        }
         if (record.offset < base) {
             console() << str_printf("     => Error : Can't relocate Address at %04X (Object Org Address is %04X).\n",
                                     record.offset, base);
             report_error_at(
                 record.line,
                 str_printf("cannot relocate the address at $%04X: it lies before the ORG $%04X", record.offset, base));
+            ++failed;
             continue;
         }
         int64_t start = record.offset - base;
@@ -66,9 +72,11 @@ void apply_binary_fixups(omf_segment& segment) {
             report_error_at(
                 record.line,
                 str_printf("cannot relocate the address at $%04X: it lies beyond the object code", record.offset));
+            ++failed;
             continue;
         }
         put_le(segment.object_code.data() + start, value, record.byte_count);
         if (record.line_bytes) put_le(record.line_bytes, value, record.byte_count);
     }
+    return failed;
 }

@@ -196,6 +196,10 @@ outcome on_map(parse_state& s, const std::string& operand) {
     section.name = operand.substr(0, name_end);
     section.start = read_link_number(operand.substr(start_at, start_end - start_at), 32);
     section.end = read_link_number(operand.substr(end_at), 32);
+    if (section.end < section.start)
+        return print_error(str_printf(
+            "     => Error, Invalid MAP directive for section '%s' : end address %X is below start address %X.\n",
+            section.name.c_str(), section.end, section.start));
     s.project.rom_sections.push_back(std::move(section));
     s.project.file_type = 0x06;
     return outcome::applied;

@@ -95,12 +95,12 @@ int link_segment(omf_segment& segment, omf_project& project) {
         return 1;
     }
     if (project.binary_output) {
-        apply_binary_fixups(segment);
+        int failed = apply_binary_fixups(segment);
         size_t length = std::min(static_cast<size_t>(segment.object_length), segment.object_code.size());
         std::copy_n(segment.object_code.begin(), length, segment.body.begin());
         segment.body_length = segment.object_length;
         segment.header_length = 0;
-        return 0;
+        return failed != 0 ? link_fixups_failed : 0;
     }
     build_omf_body(segment);
     build_omf_header(segment);

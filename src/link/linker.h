@@ -5,11 +5,16 @@
 
 #include "store/records.h"
 
+// 0 when linked; 1 after a message when it cannot be; link_fixups_failed
+// when the segment is linked but some binary patches could not be made
+// (reported), so that the other segments can still show theirs.
+constexpr int link_fixups_failed = 2;
 int link_segment(omf_segment& segment, omf_project& project);
 
 // Patches the values of resolved externals into the object code of a binary
-// project's segment; problems are reported and the record skipped.
-void apply_binary_fixups(omf_segment& segment);
+// project's segment. A record that cannot be patched is reported and
+// skipped; returns how many were.
+int apply_binary_fixups(omf_segment& segment);
 
 // The address a resolved external record stands for: the 16-bit address of
 // the line defining the label, its bank in bits 16-23, plus the addend.

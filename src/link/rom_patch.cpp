@@ -1,5 +1,6 @@
 // Patching the output files of a link project into the sections of a ROM
 // image. The image is read, prepared and patched in memory and written once.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -29,10 +30,22 @@ std::string open_path(const std::string& path) {
     return found.empty() ? native_path(path) : found;
 }
 
-std::optional<bytes> read_bytes(const std::string& path) {
-    std::ifstream in(open_path(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The bytes of a ROM file: none when there is no file of that name; fails
+// when there is one that cannot be read (a folder, no permission).
+struct rom_file {
+    bool failed = false;
+    std::optional<bytes> content;
+};
+
+rom_file read_rom_file(const std::string& path) {
+    std::string found = open_path(path);
+    std::error_code error;
+    if (!std::filesystem::exists(found, error)) return {};
+    std::ifstream in(found, std::ios::binary);
+    if (!in || std::filesystem::is_directory(found, error)) return {true, std::nullopt};
+    bytes content(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad()) return {true, std::nullopt};
+    return {false, std::move(content)};
 }
 
 // A section whose end lies below its start covers nothing.
@@ -187,31 +200,47 @@ struct rom_target {
     std::optional<bytes> content;
 };
 
-std::optional<rom_target> choose_target(const std::string& folder, const omf_project& project) {
+// 1 after a message when the input ROM, or an output ROM that exists,
+// cannot be read: patching a blank ROM in its place would be a lie.
+int choose_target(const std::string& folder, const omf_project& project, std::optional<rom_target>& target) {
     const std::string* in = project.rom_input.get();
     const std::string* out = project.rom_output.get();
     if (in && out && strcasecmp(in->c_str(), out->c_str()) != 0) {
         console() << str_printf("  + Copying ROM '%s' to ROM '%s'...\n", in->c_str(), out->c_str());
-        std::optional<bytes> copy = read_bytes(folder + *in);
-        if (copy) note_file_read(open_path(folder + *in));
-        return rom_target{*out, copy ? copy : read_bytes(folder + *out)};
+        rom_file copy = read_rom_file(folder + *in);
+        if (!copy.content) {
+            console() << str_printf("    Error : Can't copy ROM file '%s' to '%s'.\n", (folder + *in).c_str(),
+                                    (folder + *out).c_str());
+            report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot copy ROM file '%s' to '%s'",
+                                                                            (folder + *in).c_str(),
+                                                                            (folder + *out).c_str())));
+            return 1;
+        }
+        note_file_read(open_path(folder + *in));
+        target = rom_target{*out, std::move(copy.content)};
+        return 0;
     }
-    if (in) {
+    if (!in && !out) return 0;
+    const std::string& name = in ? *in : *out;
+    if (in)
         console() << str_printf("  + Directly updating ROM '%s'...\n", in->c_str());
-        return rom_target{*in, read_bytes(folder + *in)};
-    }
-    if (out) {
+    else
         console() << str_printf("  + Generating and/or updating ROM '%s'...\n", out->c_str());
-        return rom_target{*out, read_bytes(folder + *out)};
+    rom_file current = read_rom_file(folder + name);
+    if (current.failed || (in && !current.content)) {
+        console() << str_printf("    Error : Can't read ROM file '%s'.\n", (folder + name).c_str());
+        report_diagnostic(severity::error,
+                          diagnostic_of_run(str_printf("cannot read ROM file '%s'", (folder + name).c_str())));
+        return 1;
     }
-    return std::nullopt;
+    target = rom_target{name, std::move(current.content)};
+    return 0;
 }
 
 // The target must be creatable; it grows with zeros to the ROM's size.
 bytes prepare_rom_image(const std::string& path, const rom_target& target, uint64_t total) {
-    std::FILE* probe = total > max_rom_size ? nullptr : std::fopen(open_path(path).c_str(), "ab");
-    if (!probe) raise_error(str_printf("      => Error, Can't prepare ROM file '%s'", target.name.c_str()));
-    std::fclose(probe);
+    if (total > max_rom_size || !can_write_file(open_path(path)))
+        raise_error(str_printf("Can't prepare ROM file '%s'", target.name.c_str()));
     bytes image = target.content ? *target.content : bytes();
     if (image.size() < total) image.resize(static_cast<size_t>(total), 0);
     if (!target.content)
@@ -228,8 +257,11 @@ bytes prepare_rom_image(const std::string& path, const rom_target& target, uint6
 
 }  // namespace
 
+// The image is patched in memory and written in one go, replacing the
+// target only when every byte is written.
 int patch_rom_files(const std::string& output_folder, omf_project& project) {
-    std::optional<rom_target> target = choose_target(output_folder, project);
+    std::optional<rom_target> target;
+    if (choose_target(output_folder, project, target) != 0) return 1;
     if (!target) return 0;
     uint64_t total = 0;
     for (const auto& section : project.rom_sections) total += section_size(section);

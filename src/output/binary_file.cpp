@@ -62,9 +62,13 @@ int write_binary_file(const std::string& output_folder, omf_segment& segment, om
     return complete ? 0 : 1;
 }
 
-// The segments whose `file_index` is `file_position` + 1 follow each other in
-// list order. A short write is reported against the segment it stopped in.
-int write_named_binary_file(const std::string& output_folder, int file_position, omf_project& project) {
+namespace {
+
+// Writes the output file at `file_position` from its segments, in list
+// order, up to the first whose code is short. A short write is reported
+// against the segment it stopped in.
+int write_file_of_segments(const std::string& output_folder, int file_position,
+                           const std::vector<const omf_segment*>& segments, omf_project& project) {
     std::string file_name;
     if (file_position >= 0 && static_cast<size_t>(file_position) < project.file_names.size())
         file_name = project.file_names[static_cast<size_t>(file_position)];
@@ -72,9 +76,8 @@ int write_named_binary_file(const std::string& output_folder, int file_position,
 
     std::vector<const omf_segment*> members;
     std::string bytes;
-    for (const auto& segment : project.segments) {
-        if (segment->file_index != file_position + 1) continue;
-        members.push_back(segment.get());
+    for (const omf_segment* segment : segments) {
+        members.push_back(segment);
         std::string_view part = object_bytes(*segment);
         bytes.append(part);
         if (static_cast<int64_t>(part.size()) != segment->object_length) break;
@@ -95,4 +98,28 @@ int write_named_binary_file(const std::string& output_folder, int file_position,
     }
     write_file_information(output_folder, file_name, project);
     return result;
+}
+
+}  // namespace
+
+// The segments whose `file_index` is `file_position` + 1 follow each other in
+// list order.
+int write_named_binary_file(const std::string& output_folder, int file_position, omf_project& project) {
+    std::vector<const omf_segment*> segments;
+    for (const auto& segment : project.segments)
+        if (segment->file_index == file_position + 1) segments.push_back(segment.get());
+    return write_file_of_segments(output_folder, file_position, segments, project);
+}
+
+// The segments are sorted out to their files in one walk.
+int write_named_binary_files(const std::string& output_folder, omf_project& project) {
+    const size_t count = static_cast<size_t>(std::max(project.file_count, 0));
+    std::vector<std::vector<const omf_segment*>> segments(count);
+    for (const auto& segment : project.segments)
+        if (segment->file_index >= 1 && static_cast<size_t>(segment->file_index) <= count)
+            segments[static_cast<size_t>(segment->file_index - 1)].push_back(segment.get());
+    int failed = 0;
+    for (size_t i = 0; i < count; ++i)
+        failed |= write_file_of_segments(output_folder, static_cast<int>(i), segments[i], project);
+    return failed;
 }

@@ -1,6 +1,6 @@
 #include "output/dependency_file.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "output/output_file.h"
 #include "store/store.h"
@@ -36,10 +36,11 @@ std::string make_escaped(const std::string& path) {
 std::string dependency_text(const std::vector<std::string>& targets, const std::vector<std::string>& prerequisites) {
     std::vector<std::string> outputs;
     for (const std::string& target : targets) outputs.push_back(make_escaped(target));
+    const std::unordered_set<std::string> output_set(outputs.begin(), outputs.end());
     std::vector<std::string> inputs;
     for (const std::string& prerequisite : prerequisites) {
         std::string escaped = make_escaped(prerequisite);
-        if (std::find(outputs.begin(), outputs.end(), escaped) == outputs.end()) inputs.push_back(escaped);
+        if (!output_set.count(escaped)) inputs.push_back(escaped);
     }
     std::string text;
     for (size_t i = 0; i < outputs.size(); ++i) {

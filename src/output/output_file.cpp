@@ -1,14 +1,21 @@
 #include "output/output_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <random>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "source/file_lookup.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
+
+using file_stamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
 
 // A folder part that does not exist as written is looked up ignoring letter
 // case, as source files are, so that an output named OUT\GAME lands in an
@@ -30,16 +37,102 @@ std::string_view file_part(std::string_view path) {
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// The stream is unbuffered so that the count fwrite returns is what the
-// system accepted: a full disk shows as a short count, not as a lost flush.
-int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text) {
-    std::FILE* file = std::fopen(native_path(path).c_str(), as_text ? "w" : "wb");
-    if (!file) return -1;
+namespace {
+
+namespace fs = std::filesystem;
+
+// What writing a file of that path will do: replace a regular file (or the
+// file a link points to) through a new file beside it, write in place to a
+// device or pipe, or nothing at all.
+struct write_target {
+    enum { replace, in_place, refused } how = refused;
+    std::string path;  // the file that is replaced or written
+    bool existed = false;
+};
+
+write_target find_write_target(const std::string& path) {
+    std::error_code error;
+    std::string target = native_path(path);
+    fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) return {};
+    if (fs::exists(status) && !fs::is_regular_file(status)) return {write_target::in_place, target};
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        if (!fs::exists(status)) return {write_target::in_place, target};
+        std::string resolved = fs::canonical(target, error).string();
+        if (error) return {};
+        target = resolved;
+    }
+    if (!fs::exists(status)) return {write_target::replace, target, false};
+    // A file this user may not write to is not replaced either.
+    std::FILE* probe = std::fopen(target.c_str(), "r+b");
+    if (!probe) return {};
+    std::fclose(probe);
+    return {write_target::replace, target, true};
+}
+
+// Creates a file of a new name in the folder of `target`.
+std::FILE* create_temporary(const std::string& target, bool as_text, std::string& name) {
+    size_t cut = target.find_last_of('/');
+    std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        name = str_printf("%s.asm816-%08x.tmp", folder.c_str(), static_cast<unsigned>(random()));
+        std::FILE* file = std::fopen(name.c_str(), as_text ? "wx" : "wbx");
+        if (file || errno != EEXIST) return file;
+    }
+    return nullptr;
+}
+
+// Unbuffered, so that the count fwrite returns is what the system accepted:
+// a full disk shows as a short count. A failing close counts as no byte.
+int64_t write_and_close(std::FILE* file, std::string_view bytes) {
     std::setvbuf(file, nullptr, _IONBF, 0);
     size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    note_file_written(native_path(path));
+    if (std::fclose(file) != 0) written = 0;
     return static_cast<int64_t>(written);
+}
+
+}  // namespace
+
+// The bytes go to a new file beside the target, which replaces the target
+// only once every byte is written: a failed write leaves the earlier file,
+// if any, as it was, and no half-written file behind.
+int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text) {
+    write_target target = find_write_target(path);
+    if (target.how == write_target::refused) return -1;
+    if (target.how == write_target::in_place) {
+        std::FILE* file = std::fopen(target.path.c_str(), as_text ? "w" : "wb");
+        if (!file) return -1;
+        note_file_written(native_path(path));
+        return write_and_close(file, bytes);
+    }
+    std::string temporary;
+    std::FILE* file = create_temporary(target.path, as_text, temporary);
+    if (!file) return -1;
+    int64_t written = write_and_close(file, bytes);
+    std::error_code error;
+    if (written == static_cast<int64_t>(bytes.size())) {
+        if (target.existed) fs::permissions(temporary, fs::status(target.path, error).permissions(), error);
+        if (std::rename(temporary.c_str(), target.path.c_str()) == 0) {
+            note_file_written(native_path(path));
+            return written;
+        }
+        written = -1;
+    }
+    fs::remove(temporary, error);
+    return written;
+}
+
+bool can_write_file(const std::string& path) {
+    write_target target = find_write_target(path);
+    if (target.how != write_target::replace || target.existed) return target.how != write_target::refused;
+    std::string temporary;
+    std::FILE* file = create_temporary(target.path, false, temporary);
+    if (!file) return false;
+    std::fclose(file);
+    std::error_code error;
+    fs::remove(temporary, error);
+    return true;
 }
 
 int write_requested_file(const char* kind, const std::string& path, const std::string& text) {
@@ -69,16 +162,93 @@ std::string default_output_name(omf_segment& segment) {
     return dot == std::string::npos ? master->name : master->name.substr(0, dot);
 }
 
+// The project's source files as found on disk, by size and time of last
+// change: an output file can only be one of the sources that share both.
+// A lookup that raised stops the list there, as a walk in order would have.
+struct project_source_files {
+    bool found = false;
+    std::map<file_stamp, std::vector<std::string>> by_stamp;
+    std::vector<std::string> unstamped;
+    bool raised = false;
+    std::string error;
+    std::unordered_set<std::string> names;  // file parts of the sources' paths, lower case
+};
+
+namespace {
+
+std::string lower_case(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool stamp_of(const std::string& path, file_stamp& stamp) {
+    std::error_code error;
+    stamp.first = std::filesystem::file_size(path, error);
+    if (error) return false;
+    stamp.second = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+void find_sources(project_source_files& sources, const omf_project& project) {
+    sources = project_source_files{};
+    sources.found = true;
+    for (const auto& segment : project.segments)
+        for (const auto& file : segment->source_files)
+            if (!file->path.empty()) sources.names.insert(lower_case(file_part(file->path)));
+    try {
+        for (const auto& segment : project.segments)
+            for (const auto& file : segment->source_files) {
+                if (file->path.empty()) continue;
+                std::string source = find_file(file->path);
+                if (source.empty()) continue;
+                file_stamp stamp;
+                if (stamp_of(source, stamp))
+                    sources.by_stamp[stamp].push_back(source);
+                else
+                    sources.unstamped.push_back(source);
+            }
+    } catch (const assembly_error& error) {
+        sources.raised = true;
+        sources.error = error.what();
+    }
+}
+
+bool is_one_of(const std::string& target, const std::vector<std::string>& paths) {
+    std::error_code error;
+    for (const std::string& path : paths)
+        if (std::filesystem::equivalent(target, path, error)) return true;
+    return false;
+}
+
+}  // namespace
+
+void hold_project_sources(omf_project& project) {
+    if (!project.held_sources) project.held_sources = std::make_shared<project_source_files>();
+}
+
+void release_project_sources(omf_project& project) { project.held_sources.reset(); }
+
+// A file about to be created under a name that a source's name could be
+// found as (letter case aside) may change what the sources are found as.
 bool is_project_source(const std::string& path, const omf_project& project) {
     namespace fs = std::filesystem;
     std::error_code error;
     const std::string target = native_path(path);
-    if (!fs::is_regular_file(target, error)) return false;
-    for (const auto& segment : project.segments)
-        for (const auto& file : segment->source_files) {
-            if (file->path.empty()) continue;
-            std::string source = find_file(file->path);
-            if (!source.empty() && fs::equivalent(target, source, error)) return true;
-        }
+    project_source_files once;
+    project_source_files& sources = project.held_sources ? *project.held_sources : once;
+    if (!fs::is_regular_file(target, error)) {
+        if (sources.found && sources.names.count(lower_case(file_part(target)))) sources.found = false;
+        return false;
+    }
+    if (!sources.found) find_sources(sources, project);
+    file_stamp stamp;
+    if (stamp_of(target, stamp)) {
+        auto same = sources.by_stamp.find(stamp);
+        if (same != sources.by_stamp.end() && is_one_of(target, same->second)) return true;
+    }
+    if (is_one_of(target, sources.unstamped)) return true;
+    if (sources.raised) raise_error(sources.error);
     return false;
 }

@@ -64,8 +64,12 @@ int check_conditional_nesting(source_line* first) {
 }
 
 // Blocks of DO lines nested in another DO block are left to conditional
-// assembly: the walk goes on after each DO's FIN.
+// assembly: the walk goes on after each DO's FIN. The lines above a DO line
+// are final when it is evaluated, so they enter the index of names once,
+// as the walk passes them.
 void evaluate_early_conditions(source_line* first, omf_segment& segment) {
+    early_index index;
+    const source_line* indexed = first_line_of(segment);
     for (source_line* line = first; line;) {
         if (!is_directive_line(*line, "DO")) {
             line = line->next;
@@ -80,7 +84,8 @@ void evaluate_early_conditions(source_line* first, omf_segment& segment) {
             else if (!else_line && is_directive_line(*other, "ELSE"))
                 else_line = other;
         }
-        early_result result = evaluate_early(line, segment);
+        for (; indexed && indexed != line; indexed = indexed->next) add_early_line(index, *indexed);
+        early_result result = evaluate_early(line, index);
         if (result.outcome == 0)
             switch_off(line->next, else_line ? else_line : fin);
         else if (result.outcome == 1 && else_line)

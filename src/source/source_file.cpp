@@ -44,19 +44,22 @@ void append_line(source_file& file, source_line* line) {
     file.last_line = line;
 }
 
+constexpr size_t hex_line_bytes = 16;
+constexpr size_t max_binary_bytes_read = 0x10000 + hex_line_bytes;
+
 std::string hex_lines_of(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    text.reserve(bytes.size() * 3 + bytes.size() / 16 * 7 + 8);
+    text.reserve(bytes.size() * 3 + bytes.size() / hex_line_bytes * 7 + 8);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 16 == 0) {
+        if (i % hex_line_bytes == 0) {
             if (i > 0) text += '\n';
             text += " HEX  ";
         }
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
         text += digits[byte >> 4];
         text += digits[byte & 15];
-        if (i % 16 != 15 && i + 1 != bytes.size()) text += ',';
+        if (i % hex_line_bytes != hex_line_bytes - 1 && i + 1 != bytes.size()) text += ',';
     }
     text += '\n';
     return text;
@@ -103,8 +106,13 @@ std::unique_ptr<source_file> load_source_file(const std::string& path, const std
     return load_source_text(std::move(text), path, name, number, true);
 }
 
+// A file larger than a bank can never be placed whole: the line addresses
+// stop the run at the HEX line that passes the end of the bank, and wherever
+// the file starts, that line is among the first bank plus one line of bytes.
+// Only that much is read and made into lines, so a huge file stops the run
+// with the same message at the same line, in bounded time and memory.
 std::unique_ptr<source_file> load_binary_file(const std::string& path, const std::string& name, int number) {
     std::string bytes;
-    if (!read_file_bytes(path, bytes)) return nullptr;
+    if (!read_file_bytes(path, bytes, max_binary_bytes_read)) return nullptr;
     return load_source_text(hex_lines_of(bytes), path, name, number, false);
 }

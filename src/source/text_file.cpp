@@ -1,5 +1,6 @@
 #include "source/text_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,7 +10,7 @@
 
 // Only regular files are read, so a folder or a device named by mistake
 // fails instead of blocking or never ending.
-bool read_file_bytes(const std::string& path, std::string& bytes) {
+bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit) {
     bytes.clear();
     std::string found = find_file(path);
     if (found.empty()) return false;
@@ -20,7 +21,8 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
     char chunk[65536];
     bool failed = false;
     for (;;) {
-        size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        size_t wanted = std::min(sizeof chunk, limit - bytes.size());
+        size_t got = wanted == 0 ? 0 : std::fread(chunk, 1, wanted, file);
         bytes.append(chunk, got);
         if (got < sizeof chunk) {
             failed = std::ferror(file) != 0;

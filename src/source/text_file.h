@@ -2,12 +2,13 @@
 // plain bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The contents of a regular file, found with find_file; false when there is
-// no such file or it cannot be read.
-bool read_file_bytes(const std::string& path, std::string& bytes);
+// The contents of a regular file, found with find_file, up to `limit`
+// bytes; false when there is no such file or it cannot be read.
+bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit = SIZE_MAX);
 // Text-mode translation: a UTF-8 byte-order mark at the start is skipped, a
 // byte 0x1A or a NUL ends the usable text, and each CR LF becomes LF; a text
 // with no LF at all has each CR as its line end.

@@ -22,6 +22,8 @@ struct variable;
 struct external;
 struct relocate_address;
 struct omf_segment;
+struct file_information_hold;
+struct project_source_files;
 
 // The kind of a source line, decided by line classification.
 enum class line_type : int {
@@ -68,6 +70,7 @@ struct parameter {
     std::string symbol_file;                   // --symbols FILE, or empty
     std::vector<std::string> files_read;       // every input file read, in order, once each
     std::vector<std::string> files_written;    // every output file written, in order, once each
+    std::unordered_set<std::string> files_noted;  // "r" or "w" and the path, for each noted once
 };
 
 // A name and a value: entries of the vocabulary tables.
@@ -351,4 +354,8 @@ struct omf_project {
     int omf_output = 0;
     int binary_output = 0;
     int named_binary = 0;
+    // While set, the file-information record is kept here and written once.
+    std::shared_ptr<file_information_hold> held_information;
+    // While set, the project's source files as found on disk, for the writers.
+    std::shared_ptr<project_source_files> held_sources;
 };

@@ -77,18 +77,19 @@ bool has_parameter() { return state().parameter_record != nullptr; }
 
 namespace {
 
-void note_once(std::vector<std::string>& files, const std::string& path) {
-    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+// `kind` tells the two lists apart in the one set of the paths noted.
+void note_once(std::vector<std::string>& files, char kind, const std::string& path) {
+    if (get_parameter().files_noted.insert(kind + path).second) files.push_back(path);
 }
 
 }  // namespace
 
 void note_file_read(const std::string& path) {
-    if (has_parameter()) note_once(get_parameter().files_read, path);
+    if (has_parameter()) note_once(get_parameter().files_read, 'r', path);
 }
 
 void note_file_written(const std::string& path) {
-    if (has_parameter()) note_once(get_parameter().files_written, path);
+    if (has_parameter()) note_once(get_parameter().files_written, 'w', path);
 }
 
 void set_current_segment(omf_segment* segment) { state().current_segment = segment; }

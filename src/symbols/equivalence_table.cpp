@@ -1,6 +1,7 @@
 // tab_equivalence: the equivalences of the segment's lines, whose value
 // texts are then rewritten until they name no equivalence.
 #include <string>
+#include <vector>
 
 #include "expr/element.h"
 #include "store/diagnostics.h"
@@ -18,8 +19,8 @@ diagnostic place_of(const equivalence& entry, std::string text) {
 }
 
 // The value with every equivalence name replaced by "{" + its value + "}";
-// `changed` is set when some name was replaced.
-std::string rebuild_value(const equivalence& entry, const store_table<equivalence>& table, bool& changed) {
+// `replaced` is set when some name was replaced.
+std::string rebuild_value(const equivalence& entry, const store_table<equivalence>& table, bool& replaced) {
     auto elements = split_operand(entry.value, name_mode, entry.line);
     if (!elements) raise_error("Impossible to allocate memory for 'tab_element' table");
     std::string text;
@@ -34,7 +35,7 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
         text += '{';
         text += named->value;
         text += '}';
-        changed = true;
+        replaced = true;
         if (text.size() > max_substituted_length)
             raise_error(str_printf("Equivalence '%s' is longer than %zu characters once its equivalences are "
                                    "replaced",
@@ -47,15 +48,23 @@ std::string rebuild_value(const equivalence& entry, const store_table<equivalenc
 }
 
 // One pass over the table in order. Once a name has been replaced in the
-// pass, every later entry of the pass takes its rebuilt text as well.
+// pass, every later entry of the pass takes its rebuilt text as well. An
+// entry whose value names no equivalence and rebuilds to itself is `settled`:
+// every later pass would rebuild it to the same text, so none does. The
+// passes then cost the length of the values still changing.
 // Returns the first entry that changed, or none.
-const equivalence* rewrite_pass(store_table<equivalence>& table) {
+const equivalence* rewrite_pass(store_table<equivalence>& table, std::vector<bool>& settled) {
     bool changed = false;
     const equivalence* first = nullptr;
-    for (auto& entry : table.entries) {
-        std::string text = rebuild_value(*entry, table, changed);
-        if (changed && !first) first = entry.get();
-        if (changed) entry->value = std::move(text);
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        if (settled[i]) continue;
+        equivalence& entry = *table.entries[i];
+        bool replaced = false;
+        std::string text = rebuild_value(entry, table, replaced);
+        settled[i] = !replaced && text == entry.value;
+        changed = changed || replaced;
+        if (changed && !first) first = &entry;
+        if (changed) entry.value = std::move(text);
     }
     return first;
 }
@@ -73,8 +82,9 @@ void build_equivalence_table(omf_segment& segment) {
     }
     table_sort(segment.tab_equivalence);
 
+    std::vector<bool> settled(segment.tab_equivalence.entries.size());
     int passes = 0;
-    while (const equivalence* changed = rewrite_pass(segment.tab_equivalence))
+    while (const equivalence* changed = rewrite_pass(segment.tab_equivalence, settled))
         if (++passes > max_changing_passes)
             raise_error(
                 "Recursivity detected in Equivalence replacement",

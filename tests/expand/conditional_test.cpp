@@ -148,3 +148,59 @@ TEST_F(conditional_test, if_mx_reads_the_width_flags_of_its_line) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks nested thousands deep, one of them false half way down: the lines
+// inside it, inner ELSE branches included, are off; its own ELSE branch and
+// FIN are decided by the blocks around it, which are true.
+TEST_F(conditional_test, deep_nesting_matches_each_else_and_fin_to_its_own_block) {
+    constexpr int depth = 20000;
+    constexpr int false_level = depth / 2;
+    for (int level = 0; level < depth; ++level) {
+        add_lines({{"", "IF", level == false_level ? "A=B" : "A=A", dir}, {"", "DEX", std::to_string(level), code}});
+    }
+    for (int level = depth - 1; level >= 0; --level) {
+        add_lines({{"", "ELSE", "", dir}, {"", "INY", std::to_string(level), code}, {"", "FIN", "", dir}});
+    }
+    process_conditionals(segment);
+    int dex_on = 0, iny_on = 0, conditional_on = 0;
+    for (const source_line* line = master->first_line; line; line = line->next) {
+        if (!line->active) continue;
+        const bool counted = line->opcode == "DEX" || line->opcode == "INY";
+        const int level = counted ? std::stoi(line->operand) : -1;
+        if (line->opcode == "DEX") {
+            ++dex_on;
+            EXPECT_LT(level, false_level);
+        } else if (line->opcode == "INY") {
+            ++iny_on;
+            EXPECT_EQ(false_level, level);
+        } else {
+            ++conditional_on;
+        }
+    }
+    EXPECT_EQ(false_level, dex_on);
+    EXPECT_EQ(1, iny_on);
+    // The IF, ELSE and FIN lines of the levels down to the false one.
+    EXPECT_EQ(3 * (false_level + 1), conditional_on);
+}
+
+// A DO that cannot be evaluated stops the run with the lines as the blocks
+// evaluated before it left them: here the true outer block has already
+// switched its ELSE branch off.
+TEST_F(conditional_test, an_evaluation_error_leaves_the_outer_blocks_decided) {
+    add_lines({{"", "IF", "A=A", dir},
+               {"", "LDA", "1", code},
+               {"", "DO", "1/0", dir},
+               {"", "LDA", "9", code},
+               {"", "FIN", "", dir},
+               {"", "ELSE", "", dir},
+               {"", "LDA", "3", code},
+               {"", "FIN", "", dir}});
+    EXPECT_EQ("Impossible to evaluate DO conditional part '1/0' (line 3 from file 'prog.s') : Division by Zero",
+              raised_message([&] { process_conditionals(segment); }));
+    EXPECT_EQ((std::vector<std::string>{"|IF|A=A", "|LDA|1", "|DO|1/0", "|LDA|9", "|FIN|", "|ELSE|", "|FIN|"}),
+              texts(master->first_line, true));
+}
+
+}  // namespace

@@ -92,3 +92,38 @@ TEST_F(segment_fixture, early_name_defined_only_by_itself_is_not_found) {
 }
 
 }  // namespace
+
+namespace {
+
+// Q0 EQU 1 and Q<k> EQU Q<k-1>+1 below it. Equivalences are followed 256
+// deep below the DO line. Past that, what is found depends on the order the
+// names are met in: a name already resolved higher up is known when a longer
+// chain reaches it again. The values kept in the index for later DO lines
+// must change neither answer.
+TEST_F(segment_fixture, early_chains_deeper_than_the_limit_depend_on_the_order_of_names) {
+    early_index index;
+    add_early_line(index, *add_line("Q0", "EQU", "1", line_type::equivalence));
+    for (int k = 1; k <= 320; ++k)
+        add_early_line(index, *add_line("Q" + std::to_string(k), "EQU", "Q" + std::to_string(k - 1) + "+1",
+                                        line_type::equivalence));
+    const struct {
+        const char* operand;
+        int outcome;
+        int64_t value;
+    } cases[] = {{"Q255", 1, 256}, {"Q256", 2, 0},       {"Q100+Q300", 1, 402}, {"Q300+Q100", 2, 0},
+                 {"Q255", 1, 256}, {"Q10+Q260", 1, 272}, {"Q300-Q300", 2, 0},   {"Q256", 2, 0}};
+    for (const auto& c : cases) {
+        source_line* line = add_line("", "DO", c.operand, line_type::directive);
+        early_result shared = evaluate_early(line, index);
+        early_result alone = evaluate_early(line, segment);
+        EXPECT_EQ(c.outcome, shared.outcome) << c.operand;
+        EXPECT_EQ(c.outcome, alone.outcome) << c.operand;
+        if (c.outcome != 2) {
+            EXPECT_EQ(c.value, shared.value) << c.operand;
+        }
+        line->active = 0;
+        add_early_line(index, *line);
+    }
+}
+
+}  // namespace

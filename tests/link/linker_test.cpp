@@ -85,6 +85,22 @@ TEST(link_segment, body_by_project_kind) {
         EXPECT_EQ(4, segment.body_capacity);
         EXPECT_EQ(0, segment.header_length);
     }
+    {
+        // A binary patch that cannot be made fails the link once every
+        // record has been tried.
+        link_project p;
+        p.project.binary_output = 1;
+        omf_segment& segment = p.add_segment(1, 4);
+        segment.org = 0x2000;
+        external* entry = p.add_external(segment, "entry");
+        p.add_record(segment, 2, 0, 0x1FFF, 0, entry);
+        p.add_record(segment, 2, 0, 0x2003, 0, entry);
+        p.add_label(segment, "entry", 0x2003, 0, 1);
+        EXPECT_EQ(link_fixups_failed, link_segment(segment, p.project));
+        EXPECT_EQ("     => Error : Can't relocate Address at 1FFF (Object Org Address is 2000).\n"
+                  "     => Error : Can't relocate Address at 2003 (Object Length is 0004 with Org Address 2000).\n",
+                  p.out.str());
+    }
 }
 
 struct binary_project : link_project {
@@ -126,7 +142,7 @@ TEST(binary_fixups, branch_displacements) {
     for (const branch_case& c : cases) {
         binary_project p;
         p.add_branch(0x8021, 0x8022 + c.target);
-        apply_binary_fixups(p.segment);
+        EXPECT_EQ(c.message.empty() ? 0 : 1, apply_binary_fixups(p.segment)) << c.target;
         EXPECT_EQ(c.byte, p.code_at(0x8021)) << c.target;
         EXPECT_EQ(c.message, p.out.str()) << c.target;
     }
@@ -151,7 +167,7 @@ TEST(binary_fixups, two_byte_displacement_limits) {
         p.segment.object_code.assign(0x10000, 0xEA);
         p.segment.object_length = 0x10000;
         p.add_branch(c.offset, c.target).byte_count = 2;
-        apply_binary_fixups(p.segment);
+        EXPECT_EQ(c.direction.empty() ? 0 : 1, apply_binary_fixups(p.segment)) << c.target;
         EXPECT_EQ(c.bytes, std::vector<uint8_t>(p.segment.object_code.begin() + c.offset,
                                                 p.segment.object_code.begin() + c.offset + 2))
             << c.target;
@@ -172,7 +188,7 @@ TEST(binary_fixups, values_shifts_and_bounds) {
     p.add_record(p.segment, 1, -8, 0x8021, 0, far);                       // high byte
     p.add_record(p.segment, 2, 0, 0x80FE, 0, far);                        // last two bytes: fits
     p.add_record(p.segment, 2, 0, 0x80FF, 0, far);                        // one past the end
-    apply_binary_fixups(p.segment);
+    EXPECT_EQ(2, apply_binary_fixups(p.segment));
     EXPECT_EQ(0x36, p.code_at(0x8010));
     EXPECT_EQ(0x12, p.code_at(0x8011));
     EXPECT_EQ(0x05, p.code_at(0x8012));
@@ -194,7 +210,7 @@ TEST(binary_fixups, fixed_org_and_internal_records) {
     p.segment.fixed_org = 0x02C000;
     p.add_record(p.segment, 2, 0, 0xC000, 0x1111);
     p.add_record(p.segment, 2, 0, 0xC002, 0, p.resolved(p.segment, p.other, "far", 0xABCD));
-    apply_binary_fixups(p.segment);
+    EXPECT_EQ(0, apply_binary_fixups(p.segment));
     EXPECT_EQ(0xEA, p.segment.object_code[0]);
     EXPECT_EQ(0xCD, p.segment.object_code[2]);
     EXPECT_EQ(0xAB, p.segment.object_code[3]);

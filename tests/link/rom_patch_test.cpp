@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "link/rom_patch.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -216,6 +219,52 @@ TEST(rom_patch, copies_the_input_and_skips_unknown_sections) {
     EXPECT_EQ(std::string("12\xAA" "4\0\0\0\0", 8), r.rom("out.rom"));
 }
 
+// An input ROM that cannot be read ends the run: no blank ROM is patched in
+// its place, and the output ROM, if any, is left as it was.
+TEST(rom_patch, an_input_rom_that_cannot_be_read_stops_the_run) {
+    struct unreadable_case {
+        const char* what;
+        const char* input;
+        const char* output;  // nullptr: the input is updated directly
+        const char* message;
+        bool earlier_output;  // an output ROM from an earlier run is there
+    };
+    const unreadable_case cases[] = {
+        {"missing", "in.rom", "out.rom", "    Error : Can't copy ROM file '%sin.rom' to '%sout.rom'.\n", false},
+        {"missing, earlier output", "in.rom", "out.rom", "    Error : Can't copy ROM file '%sin.rom' to '%sout.rom'.\n",
+         true},
+        {"folder", "dir.rom", "out.rom", "    Error : Can't copy ROM file '%sdir.rom' to '%sout.rom'.\n", true},
+        {"unreadable", "locked.rom", "out.rom", "    Error : Can't copy ROM file '%slocked.rom' to '%sout.rom'.\n",
+         true},
+        {"missing, updated in place", "in.rom", nullptr, "    Error : Can't read ROM file '%sin.rom'.\n", false},
+        {"folder, updated in place", "dir.rom", nullptr, "    Error : Can't read ROM file '%sdir.rom'.\n", false},
+    };
+    for (const unreadable_case& c : cases) {
+        rom_project r;
+        r.add_section("LOW", 0x0000, 0x0007);
+        r.add_file("A", 0, -1, "LOW");
+        r.add_line(r.add_segment(1), line_type::data, "HEX", 0x0002, {0xAA});
+        r.project.rom_input = std::make_unique<std::string>(c.input);
+        if (c.output) r.project.rom_output = std::make_unique<std::string>(c.output);
+        std::filesystem::create_directory(r.folder.root() / "dir.rom");
+        r.folder.write("locked.rom", "1234");
+        std::filesystem::permissions(r.folder.root() / "locked.rom", std::filesystem::perms::none);
+        if (std::string(c.input) == "locked.rom" && std::ifstream(r.folder.root() / "locked.rom")) continue;  // root
+        if (c.earlier_output) r.folder.write(c.output, "earlier");
+
+        EXPECT_EQ(1, r.patch()) << c.what;
+        const std::string folder = r.folder.path();
+        EXPECT_NE(std::string::npos, r.out.str().find(str_printf(c.message, folder.c_str(), folder.c_str())))
+            << c.what << "\n" << r.out.str();
+        EXPECT_EQ(std::string::npos, r.out.str().find("Patching")) << c.what;
+        if (c.earlier_output) {
+            EXPECT_EQ("earlier", r.rom(c.output)) << c.what;
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(r.folder.root() / (c.output ? c.output : c.input))) << c.what;
+        }
+    }
+}
+
 TEST(rom_patch, a_target_that_cannot_be_made_stops_the_run) {
     rom_project r;
     r.add_section("S", 0, 0xF);
@@ -225,7 +274,7 @@ TEST(rom_patch, a_target_that_cannot_be_made_stops_the_run) {
         r.patch();
         FAIL() << "no error raised";
     } catch (const assembly_error& error) {
-        EXPECT_STREQ("      => Error, Can't prepare ROM file 'no/such/folder/r.rom'", error.what());
+        EXPECT_STREQ("Can't prepare ROM file 'no/such/folder/r.rom'", error.what());
     }
     rom_project nothing;
     EXPECT_EQ(0, nothing.patch());

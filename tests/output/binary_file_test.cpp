@@ -129,6 +129,23 @@ TEST_F(binary_file, named_file_holds_its_segments_in_list_order) {
               out.str());
 }
 
+// All the files at once: each holds its own segments in list order, and a
+// segment of no file goes nowhere.
+TEST_F(binary_file, named_files_written_together_hold_their_segments) {
+    project.file_names = {"ONE", "TWO"};
+    project.file_count = 2;
+    add_segment({0x11}, 2);
+    add_segment({0x21, 0x22}, 1);
+    add_segment({0x31}, 0);
+    add_segment({0x41}, 2);
+    EXPECT_EQ(0, write_named_binary_files(output_folder(), project));
+    EXPECT_EQ(std::string("\x21\x22"), read_file(folder / "ONE"));
+    EXPECT_EQ(std::string("\x11\x41"), read_file(folder / "TWO"));
+    std::string record = read_file(folder / "_FileInformation.txt");
+    EXPECT_EQ(0u, record.find("ONE=Type(00)"));
+    EXPECT_NE(std::string::npos, record.find("\nTWO=Type(00)"));
+}
+
 // The short write is named against the segment it stopped in, and no later
 // segment is written.
 TEST_F(binary_file, named_file_short_write_names_the_segment_and_stops) {

@@ -71,3 +71,46 @@ TEST_F(file_information, record_that_cannot_be_written_is_left_alone) {
 
 }  // namespace
 }  // namespace output_test
+
+namespace output_test {
+namespace {
+
+// Held, the record is written once, at the flush, and holds what writing it
+// line by line gives: the same names in other case, repeats, lines without
+// "=", zero bytes and keys holding "=" included.
+TEST_F(file_information, held_record_is_written_once_as_line_by_line_writes_leave_it) {
+    using namespace std::string_literals;
+    const std::string messy = "ONE=Type(01)\none=type(01)\n\nno equal\nA=B=old\nz\0a=1\nz\0b=1\nTwo=x\r\nQ"s;
+    const char* names[] = {"one", "TWO", "A=B", "three", "One", "A=B", "z", "two"};
+    fs::path each = folder / "each";
+    fs::path held = folder / "held";
+    for (const fs::path& sub : {each, held}) write_file(sub / "_FileInformation.txt", messy);
+
+    for (const char* name : names) write_file_information(each.string() + "/", name, project);
+    hold_file_information(project);
+    for (const char* name : names) write_file_information(held.string() + "/", name, project);
+    EXPECT_EQ(messy, read_file(held / "_FileInformation.txt"));
+    flush_file_information(project);
+    EXPECT_EQ(read_file(each / "_FileInformation.txt"), read_file(held / "_FileInformation.txt"));
+    EXPECT_NE(messy, read_file(held / "_FileInformation.txt"));
+}
+
+// A record made from nothing keeps its single line without line end until a
+// second line comes; an output file written over the record replaces what
+// was held, as it replaces the file.
+TEST_F(file_information, held_record_from_nothing_and_overwritten) {
+    hold_file_information(project);
+    write_file_information(output_folder(), "a", project);
+    flush_file_information(project);
+    EXPECT_EQ(record_line("a", "00", "0000"), record());
+
+    hold_file_information(project);
+    write_file_information(output_folder(), "b", project);
+    write_file(folder / "_FileInformation.txt", "x=1\nb=2\n");
+    write_file_information(output_folder(), "_FileInformation.txt", project);
+    flush_file_information(project);
+    EXPECT_EQ("x=1\nb=2\n" + record_line("_FileInformation.txt", "00", "0000") + "\n", record());
+}
+
+}  // namespace
+}  // namespace output_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "source/source_file.h"
 #include "source/text_file.h"
 #include "store/message.h"
@@ -157,6 +159,25 @@ TEST(load_binary_file, hex_lines) {
     auto text = load_binary_file(folder.write("t.bin", std::string("\r\n\x1A", 3)), "t.bin", 3);
     EXPECT_EQ(" HEX  0D,0A,1A", text->first_line->text);
     EXPECT_EQ(nullptr, load_binary_file(folder.path() + "none.bin", "none.bin", 3));
+}
+
+// A file larger than a bank (here a sparse one of 16 MB, never read whole)
+// is made into the HEX lines of a bank and one line more, enough for the
+// line addresses to stop it wherever it starts; a file of a bank is whole.
+TEST(load_binary_file, file_larger_than_a_bank_gives_a_bank_and_one_line) {
+    temp_folder folder("bin_large");
+    const std::string big = folder.write("big.bin", "");
+    std::filesystem::resize_file(big, std::uintmax_t{1} << 24);
+    auto file = load_binary_file(big, "big.bin", 2);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(4096 + 1 + 1, file->line_count);
+    EXPECT_EQ(" HEX  00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00", file->first_line->text);
+
+    std::string bank(0x10000, '\x5A');
+    auto whole = load_binary_file(folder.write("bank.bin", bank + "\x01"), "bank.bin", 2);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(4096 + 1 + 1, whole->line_count);
+    EXPECT_EQ(" HEX  01", raw_texts(*whole)[4096]);
 }
 
 TEST(source_lines, copy_and_new_line) {

@@ -1,0 +1,3 @@
+* patched into ROM1
+reset SEI
+ JMP reset
