@@ -1,0 +1,3 @@
+* a last segment
+ ORG $2000
+ RTS
