@@ -277,15 +277,79 @@ struct name_equal {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
+// Maps each name to one entry: an open-addressing table of (hash, entry)
+// slots in one array, so a look-up touches one slot and, on a hash match,
+// the entry's name; entries' names never change once added.
+template <class Entry>
+class name_index {
+public:
+    // Empties the index and makes room for `expected` names.
+    void reset(size_t expected, bool fold_case) {
+        fold_ = fold_case;
+        used_ = 0;
+        size_t size = 16;
+        while (size < expected * 2) size *= 2;
+        slots_.assign(size, slot{});
+    }
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+    Entry* find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        const size_t hash = name_hash{fold_}(name), mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const slot& s = slots_[i];
+            if (!s.entry) return nullptr;
+            if (s.hash == hash && name_equal{fold_}(s.entry->name, name)) return s.entry;
+        }
+    }
+    // Adds the entry under its name unless the name is there already.
+    void emplace(Entry* entry) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        const size_t hash = name_hash{fold_}(entry->name);
+        slot& s = probe(hash, entry->name);
+        if (s.entry) return;
+        s = slot{hash, entry};
+        ++used_;
+    }
+
+private:
+    struct slot {
+        size_t hash = 0;
+        Entry* entry = nullptr;
+    };
+    slot& probe(size_t hash, std::string_view name) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            slot& s = slots_[i];
+            if (!s.entry || (s.hash == hash && name_equal{fold_}(s.entry->name, name))) return s;
+        }
+    }
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
+        const size_t mask = slots_.size() - 1;
+        for (const slot& s : old) {
+            if (!s.entry) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].entry) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    std::vector<slot> slots_;
+    size_t used_ = 0;
+    bool fold_ = false;
+};
+
 // A store table: entries in list order; once sorted, the list itself is kept
-// in name order, and `index` maps each name to its first entry in that order
-// (its keys view the entries' names, which never change once added).
+// in name order, and `index` maps each name to its first entry in that order.
 template <class Entry>
 struct store_table {
     std::vector<std::unique_ptr<Entry>> entries;
     bool sorted = false;
     std::unordered_set<std::string> keys;  // duplicate test of the tables that have one
-    std::unordered_map<std::string_view, Entry*, name_hash, name_equal> index;
+    name_index<Entry> index;
 };
 
 struct omf_segment {

@@ -152,8 +152,8 @@ inline bool same_name_folded(std::string_view a, std::string_view b) {
 template <class Entry>
 void index_entries(store_table<Entry>& table) {
     constexpr bool fold = table_rules<Entry>::fold_case;
-    table.index = decltype(table.index)(table.entries.size() * 2 + 8, name_hash{fold}, name_equal{fold});
-    for (const auto& entry : table.entries) table.index.emplace(entry->name, entry.get());
+    table.index.reset(table.entries.size(), fold);
+    for (const auto& entry : table.entries) table.index.emplace(entry.get());
 }
 
 template <class Entry>
@@ -185,8 +185,7 @@ void table_sort(store_table<Entry>& table) {
 template <class Entry>
 Entry* table_find(const store_table<Entry>& table, std::string_view name) {
     if (table.sorted) {
-        auto it = table.index.find(name);
-        return it == table.index.end() ? nullptr : it->second;
+        return table.index.find(name);
     }
     if constexpr (table_rules<Entry>::find_unsorted) {
         for (const auto& e : table.entries)
@@ -208,7 +207,7 @@ Entry* table_add(store_table<Entry>& table, std::unique_ptr<Entry> entry) {
                                                             table_rules<Entry>::fold_case) < 0;
                                    });
         table.entries.insert(it, std::move(entry));
-        table.index.emplace(raw->name, raw);  // an earlier entry of the name stays first
+        table.index.emplace(raw);  // an earlier entry of the name stays first
     } else {
         table.entries.push_back(std::move(entry));
     }
