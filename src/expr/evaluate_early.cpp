@@ -30,7 +30,7 @@ struct early_name {
     const early_definition* last = nullptr;   // nearest line above with that label
 };
 
-bool is_equivalence_opcode(const std::string& opcode) {
+bool is_equivalence_opcode(std::string_view opcode) {
     return opcode == "=" || compare_names(opcode, "EQU", true) == 0;
 }
 
