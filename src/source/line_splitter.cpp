@@ -109,7 +109,10 @@ std::string joined_operand(const std::vector<token_view>& tokens, size_t first, 
         else if (!operand.empty() && operand.back() != ' ')
             operand += ' ';
     }
-    return std::string(trimmed(operand));
+    const std::string_view kept = trimmed(operand);
+    if (kept.data() != operand.data()) return std::string(kept);
+    operand.resize(kept.size());  // trimmed at its end only: no second copy
+    return operand;
 }
 
 }  // namespace
