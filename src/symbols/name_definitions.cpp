@@ -1,7 +1,6 @@
 #include "symbols/name_definitions.h"
 
 #include <string>
-#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,7 +10,7 @@
 namespace {
 
 bool is_equivalence_line(const source_line& line) {
-    return line.opcode == "=" || strcasecmp(line.opcode.c_str(), "EQU") == 0;
+    return opcode_is(line, "=") || opcode_is(line, "EQU");
 }
 
 // The names of an "EXT NAME,NAME" line.
