@@ -92,10 +92,10 @@ std::optional<std::string> immediate_without_hash(const source_line& line, omf_s
 }
 
 std::optional<std::string> unused_parameters(const source_line& line) {
-    if (line.type != line_type::macro || !line.macro || line.parameters_given <= line.highest_parameter)
+    if (line.type != line_type::macro || !line.macro || line.parameters_given <= line.macro->highest_parameter)
         return std::nullopt;
-    std::string used = line.highest_parameter == 0 ? std::string("uses none")
-                                                   : str_printf("uses only up to ]%d", line.highest_parameter);
+    const int highest = line.macro->highest_parameter;
+    std::string used = highest == 0 ? std::string("uses none") : str_printf("uses only up to ]%d", highest);
     return str_printf("macro '%s' is called with %d parameters but its body %s", line.macro->name.c_str(),
                       line.parameters_given, used.c_str());
 }

@@ -113,18 +113,20 @@ line_chain build_body_lines(source_line& call, const macro_parameters& parameter
     line_chain chain;
     charge_lines(context, call, static_cast<int64_t>(call.macro->lines.size()));
     call.parameters_given = std::stoi(parameters[0]);
-    call.highest_parameter = 0;
+    // Kept on the macro, not on the call: the call line may itself be a body
+    // line of an outer macro, whose own ]n use its highest_parameter holds.
+    call.macro->highest_parameter = 0;
     for (const macro_line& body : call.macro->lines) {
         source_line* line = make_source_line(*call.file);
         line->line_number = call.line_number;
         line->from_source = 0;
         line->macro_call = &call;
         line->highest_parameter = highest_parameter_of(body);
-        call.highest_parameter = std::max(call.highest_parameter, line->highest_parameter);
+        call.macro->highest_parameter = std::max(call.macro->highest_parameter, line->highest_parameter);
         // A body that reads the count ]0 is made for any number of parameters.
         if (body.label.find("]0") != std::string::npos || body.opcode.find("]0") != std::string::npos ||
             body.operand.find("]0") != std::string::npos)
-            call.highest_parameter = max_parameters;
+            call.macro->highest_parameter = max_parameters;
         line->label = substitute_parameters(body.label, parameters);
         line->opcode = substitute_parameters(body.opcode, parameters);
         line->operand = substitute_parameters(body.operand, parameters);

@@ -244,6 +244,7 @@ struct macro {
     std::string file_name;
     int mac_line = 0;
     std::vector<macro_line> lines;
+    int highest_parameter = 0;  // the highest ]n its body uses; every one when it reads ]0
 };
 
 // An address of the object code that needs relocation or an external value.
