@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <strings.h>
 #include <tuple>
 
 #include "codegen/opcode_table.h"
@@ -25,7 +24,7 @@ bool has_mode(const source_line& line, std::initializer_list<am> modes) {
 
 bool opcode_in(const source_line& line, std::initializer_list<const char*> names) {
     for (const char* name : names)
-        if (strcasecmp(line.opcode.c_str(), name) == 0) return true;
+        if (same_name_folded(line.opcode, name)) return true;
     return false;
 }
 

@@ -78,17 +78,17 @@ void assign_variable(source_line& line, omf_segment& segment, bool in_block) {
     variable& entry = variable_of(line, segment);
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
     if (!result.message.empty()) {
+        diagnostic where = diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s",
+                                                          line.label.c_str(), line.operand.c_str(),
+                                                          result.message.c_str()));
         if (in_block)
-            raise_error(
-                str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s') : %s",
-                           line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line),
-                           result.message.c_str()),
-                diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s", line.label.c_str(),
-                                               line.operand.c_str(), result.message.c_str())));
+            raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s') : %s",
+                                   line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line),
+                                   result.message.c_str()),
+                        std::move(where));
         raise_error(str_printf("Impossible to evaluate Variable '%s' value '%s' (line %d from file '%s')",
                                line.label.c_str(), line.operand.c_str(), line.line_number, file_name_of(line)),
-                    diagnostic_at(line, str_printf("cannot evaluate variable '%s' value '%s': %s", line.label.c_str(),
-                                                   line.operand.c_str(), result.message.c_str())));
+                    std::move(where));
     }
     entry.value = result.value;
     if (entry.display_form.empty()) entry.display_form = display_form_of(line.operand);

@@ -1,13 +1,11 @@
 #include "symbols/name_suggestion.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "store/message.h"
+#include "store/store.h"
 
 namespace {
-
-char folded(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // Generated names ("anonid_N") stand for local, variable and macro labels;
 // the user never wrote them.
@@ -28,9 +26,9 @@ int name_distance(std::string_view a, std::string_view b) {
     for (size_t i = 1; i <= a.size(); ++i) {
         current[0] = static_cast<int>(i);
         for (size_t j = 1; j <= n; ++j) {
-            const int cost = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
+            const int cost = folded_letter(a[i - 1]) == folded_letter(b[j - 1]) ? 0 : 1;
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
-            if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) && folded(a[i - 2]) == folded(b[j - 1]))
+            if (i > 1 && j > 1 && folded_letter(a[i - 1]) == folded_letter(b[j - 2]) && folded_letter(a[i - 2]) == folded_letter(b[j - 1]))
                 current[j] = std::min(current[j], before[j - 2] + 1);
         }
         std::swap(before, previous);
