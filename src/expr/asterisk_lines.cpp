@@ -53,13 +53,15 @@ int replace_in_line(source_file& master, source_line* previous, source_line& lin
     if (uses == 0) return 0;
     std::string name = new_anonid();
     if (!insert_address_line(master, previous, line, name)) return 1;
-    if (!replace_current_address(line.operand, name, message, &line, data)) {
+    std::string operand(line.operand);
+    if (!replace_current_address(operand, name, message, &line, data)) {
         console() << str_printf("    Error : Impossible to replace '*' in Operand '%s' in source file '%s' (line %d) : %s.\n",
                                 line.operand.c_str(), file_name, line.line_number, message.c_str());
         report_error_at(line,
                         str_printf("cannot replace '*' in operand '%s': %s", line.operand.c_str(), message.c_str()));
         return 1;
     }
+    line.operand = operand;
     return 0;
 }
 

@@ -33,11 +33,14 @@ public:
         if (on_heap()) return {heap_data(), heap_size()};
         return {reinterpret_cast<const char*>(bytes_), inline_capacity - bytes_[inline_capacity]};
     }
+    const char* begin() const { return data(); }
+    const char* end() const { return data() + size(); }
     char front() const { return data()[0]; }
     char back() const { return data()[size() - 1]; }
     char operator[](size_t i) const { return data()[i]; }
     size_t find(std::string_view what, size_t from = 0) const { return view().find(what, from); }
     size_t find(char c, size_t from = 0) const { return view().find(c, from); }
+    size_t find_first_of(std::string_view any, size_t from = 0) const { return view().find_first_of(any, from); }
     size_t rfind(char c, size_t from = std::string_view::npos) const { return view().rfind(c, from); }
     size_t rfind(std::string_view what, size_t from = std::string_view::npos) const {
         return view().rfind(what, from);

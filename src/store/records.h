@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "store/compact_bytes.h"
 #include "store/compact_string.h"
 #include "store/source_text.h"
 
@@ -26,7 +27,7 @@ struct file_information_hold;
 struct project_source_files;
 
 // The kind of a source line, decided by line classification.
-enum class line_type : int {
+enum class line_type : uint8_t {
     unknown = 0,
     comment = 1,
     directive = 2,
@@ -80,17 +81,19 @@ struct item {
 };
 
 // One line of a segment. Lines are owned by a source file (see
-// `source_file::owned_lines`) and chained through `next`. The one-byte
-// fields are flags, 0 or 1. Fields are grouped by size, so that the record
-// has no holes.
+// `source_file::owned_lines`) and chained through `next`. Fields are grouped
+// by size, so that the record has no holes. Addresses are 16-bit with their
+// bank apart, so 32 bits hold them; sizes, object positions and operand
+// values stay 64-bit, as a DS count or an operand may be any value until a
+// check refuses it.
 struct source_line {
     compact_string label;
     compact_string opcode;
-    std::string operand;
+    compact_string operand;
     compact_string comment;
     source_text text;
     compact_string relocation_text{"         "};
-    std::vector<uint8_t> object;
+    compact_bytes object;
     source_file* file = nullptr;
     source_line* dum_line = nullptr;
     variable* variable_ref = nullptr;
@@ -101,32 +104,32 @@ struct source_line {
     // expansion points to its call and holds the highest ]n it uses itself.
     const source_line* macro_call = nullptr;
     source_line* next = nullptr;
-    int64_t address = -1;
     int64_t object_address = 0;
     int64_t size = -1;
     int64_t operand_value = -1;
-    int64_t full_value = -1;
+    int32_t address = -1;     // 0 to $10000, or -1 before the address walk
+    int32_t full_value = -1;  // the low 24 bits of the operand, or -1
     int index = 0;
     int line_number = 0;
-    line_type type = line_type::unknown;
     int cond_depth = 0;
     int cond_level = 0;
     int bank = 0;
     int object_bank = 0;
-    int address_mode = 0;
     int parameters_given = 0;
     int highest_parameter = 0;
+    line_type type = line_type::unknown;
+    uint8_t address_mode = 0;
     std::array<uint8_t, 4> operand_bytes{};
-    int8_t in_macro_definition = 0;
-    int8_t from_source = 1;
-    int8_t active = 1;
-    int8_t no_direct_page = 0;
-    int8_t direct_page = 0;
-    int8_t from_local_label = 0;
-    int8_t hide_label = 0;
-    int8_t in_dum = 0;
-    int8_t org_active = 0;
-    int8_t relocated = 0;
+    bool in_macro_definition = false;
+    bool from_source = true;
+    bool active = true;
+    bool no_direct_page = false;
+    bool direct_page = false;
+    bool from_local_label = false;
+    bool hide_label = false;
+    bool in_dum = false;
+    bool org_active = false;
+    bool relocated = false;
     char m_flag = '?';
     char x_flag = '?';
     uint8_t opcode_byte = 0;

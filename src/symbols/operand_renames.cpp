@@ -64,3 +64,11 @@ bool operand_renames::apply(std::string& text, int mode, const source_line* line
     }
     return changed;
 }
+
+bool operand_renames::apply(compact_string& text, int mode, const source_line* line) const {
+    if (names_.empty() || text.empty() || !next_occurring(text.view(), 0, true)) return false;
+    std::string rewritten(text.view());
+    if (!apply(rewritten, mode, line)) return false;
+    text = rewritten;
+    return true;
+}

@@ -23,6 +23,8 @@ public:
     // Rewrites `text` with `replace_element` for every name that occurs in
     // it, in rank order; true when the text changed.
     bool apply(std::string& text, int mode, const source_line* line) const;
+    // The same for a line's field, copied out only when some name occurs.
+    bool apply(compact_string& text, int mode, const source_line* line) const;
 
 private:
     struct rename {
