@@ -59,63 +59,97 @@ void cut_tokens(std::string_view raw, const line_place& place, Emit emit) {
         emit(token_view{raw, 1});
         return;
     }
-    int kind = 0;
-    size_t start = 0;  // where the current token begins: its text is raw[start, end)
-    auto close = [&](size_t end) {
-        if (kind == 0) return;
-        std::string_view text = raw.substr(start, end - start);
-        if (kind == 1) check_word(text, place, raw);
-        emit(token_view{text, kind});
-        kind = 0;
-    };
+    const size_t n = raw.size();
     size_t i = 0;
-    while (i < raw.size()) {
-        char c = raw[i];
-        if (is_blank(c)) {
-            if (kind == 1) close(i);
-            if (kind == 0) start = i;
-            kind = 2;
-            ++i;
-            continue;
-        }
-        if (kind == 2) {
-            close(i);
-            if (c == ';') {
+    while (i < n) {
+        const size_t start = i;
+        if (is_blank(raw[i])) {
+            while (i < n && is_blank(raw[i])) ++i;
+            emit(token_view{raw.substr(start, i - start), 2});
+            if (i < n && raw[i] == ';') {
                 emit(token_view{raw.substr(i), 1});
                 return;
             }
+            continue;
         }
-        if (kind == 0) start = i;
-        kind = 1;
-        if (c == '"' || c == '\'') {
-            size_t quote = raw.find(c, i + 1);
-            if (quote != std::string_view::npos) {
-                i = quote + 1;
-                continue;
+        while (i < n && !is_blank(raw[i])) {
+            const char c = raw[i];
+            if (c == '"' || c == '\'') {
+                size_t quote = raw.find(c, i + 1);
+                if (quote != std::string_view::npos) {
+                    i = quote + 1;
+                    continue;
+                }
             }
+            ++i;
         }
-        ++i;
+        std::string_view word = raw.substr(start, i - start);
+        check_word(word, place, raw);
+        emit(token_view{word, 1});
     }
-    close(i);
-}
-
-// The operand: the words after the opcode, each run of blanks between them
-// made one blank.
-std::string joined_operand(const std::vector<token_view>& tokens, size_t first, size_t end) {
-    std::string operand;
-    for (size_t i = first; i < end; ++i) {
-        if (tokens[i].kind == 1)
-            operand += tokens[i].text;
-        else if (!operand.empty() && operand.back() != ' ')
-            operand += ' ';
-    }
-    const std::string_view kept = trimmed(operand);
-    if (kept.data() != operand.data()) return std::string(kept);
-    operand.resize(kept.size());  // trimmed at its end only: no second copy
-    return operand;
 }
 
 }  // namespace
+
+line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined) {
+    if (raw.size() > max_line_length)
+        raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
+                    diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
+    line_field_views fields;
+    size_t position = 0;  // of the token in the line's list of tokens
+    int blanks = 0;       // blank tokens before the opcode
+    bool seen_word = false, have_opcode = false, done = false;
+    // The operand's words so far: raw[operand_begin, operand_end) while they
+    // are parted by single spaces, `joined` once they are not.
+    const char* operand_begin = nullptr;
+    const char* operand_end = nullptr;
+    bool in_joined = false, single_space = true;
+    cut_tokens(raw, place, [&](token_view token) {
+        if (done) return;
+        const size_t at = position++;
+        if (token.kind == 2) {
+            if (!have_opcode) ++blanks;
+            else if (operand_begin) single_space = single_space && token.text == " ";
+            return;
+        }
+        if (!seen_word) {
+            seen_word = true;
+            if (is_comment_start(token.text.front())) {
+                fields.comment = trimmed(token.text);
+                done = true;
+                return;
+            }
+        }
+        if (at >= 1 && token.text.front() == ';') {
+            fields.comment = trimmed(token.text);
+            done = true;
+        } else if (at == 0) {
+            fields.label = trimmed(token.text);
+        } else if (!have_opcode) {
+            if (blanks != 1) return;
+            fields.opcode = trimmed(token.text);
+            have_opcode = true;
+        } else if (!operand_begin) {
+            operand_begin = token.text.data();
+            operand_end = token.text.data() + token.text.size();
+        } else {
+            if (!in_joined && !single_space) {
+                joined.assign(operand_begin, operand_end);
+                in_joined = true;
+            }
+            if (in_joined) {
+                joined += ' ';
+                joined += token.text;
+            } else {
+                operand_end = token.text.data() + token.text.size();
+            }
+            single_space = true;
+        }
+    });
+    if (in_joined) fields.operand = trimmed(joined);
+    else if (operand_begin) fields.operand = trimmed(std::string_view(operand_begin, operand_end - operand_begin));
+    return fields;
+}
 
 std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }
 
@@ -126,44 +160,8 @@ std::vector<line_token> tokenize_line(std::string_view raw, const line_place& pl
 }
 
 line_fields split_line(std::string_view raw, const line_place& place) {
-    if (raw.size() > max_line_length)
-        raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
-                    diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
-    line_fields fields;
-    std::vector<token_view> tokens;
-    tokens.reserve(8);  // label, opcode, operand and comment with the blanks between them
-    cut_tokens(raw, place, [&](token_view token) { tokens.push_back(token); });
-
-    size_t first_word = 0;
-    while (first_word < tokens.size() && tokens[first_word].kind != 1) ++first_word;
-    if (first_word == tokens.size()) return fields;
-    if (is_comment_start(tokens[first_word].text.front())) {
-        fields.comment = trimmed(tokens[first_word].text);
-        return fields;
-    }
-
-    size_t end = tokens.size();
-    for (size_t i = 1; i < end; ++i)
-        if (tokens[i].kind == 1 && tokens[i].text.front() == ';') {
-            fields.comment = trimmed(tokens[i].text);
-            end = i;
-            break;
-        }
-
-    if (tokens.front().kind == 1) fields.label = trimmed(tokens.front().text);
-    size_t opcode = end;
-    int blanks = 0;
-    for (size_t i = 0; i < end; ++i) {
-        if (tokens[i].kind == 2) {
-            ++blanks;
-        } else if (blanks == 1) {
-            opcode = i;
-            break;
-        }
-    }
-    if (opcode < end) {
-        fields.opcode = trimmed(tokens[opcode].text);
-        fields.operand = joined_operand(tokens, opcode + 1, end);
-    }
-    return fields;
+    std::string joined;
+    line_field_views views = split_line_views(raw, place, joined);
+    return line_fields{std::string(views.label), std::string(views.opcode), std::string(views.operand),
+                       std::string(views.comment)};
 }

@@ -1,6 +1,8 @@
 #include "source/source_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <strings.h>
 
@@ -28,12 +30,15 @@ void reserve_written_anonid(const std::string& label) {
 // The file's text becomes one line per LF, each ended by a NUL in place.
 void cut_into_lines(source_file& file) {
     file.line_starts.clear();
+    file.line_starts.reserve(std::count(file.text.begin(), file.text.end(), '\n') + 1);
     file.line_starts.push_back(0);
-    for (size_t i = 0; i < file.text.size(); ++i)
-        if (file.text[i] == '\n') {
-            file.text[i] = '\0';
-            file.line_starts.push_back(i + 1);
-        }
+    char* const text = file.text.data();
+    const size_t size = file.text.size();
+    for (char* end = static_cast<char*>(std::memchr(text, '\n', size)); end;
+         end = static_cast<char*>(std::memchr(end + 1, '\n', size - (end + 1 - text)))) {
+        *end = '\0';
+        file.line_starts.push_back(static_cast<size_t>(end + 1 - text));
+    }
 }
 
 void append_line(source_file& file, source_line* line) {
@@ -76,6 +81,7 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->text = std::move(text);
     cut_into_lines(*file);
     const int count = static_cast<int>(file->line_starts.size());
+    file->owned_lines.reserve(file->line_starts.size());
     file->line_count = count;
     for (int position = 0; position < count; ++position) {
         size_t start = file->line_starts[position];

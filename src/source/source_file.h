@@ -41,6 +41,14 @@ std::vector<line_token> tokenize_line(std::string_view raw, const line_place& pl
 // Raises when the line is longer than max_line_length or holds a word that
 // is too long.
 line_fields split_line(std::string_view raw, const line_place& place = {});
+
+// The four fields as views: into `raw`, and for an operand whose words are
+// parted by anything but one space, into `joined`, where the words are put
+// together with one space between them. Raises as split_line does.
+struct line_field_views {
+    std::string_view label, opcode, operand, comment;
+};
+line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined);
 std::string trim_blanks(std::string_view text);
 
 // Loads a text file; none when it cannot be read or holds no text. Lines are

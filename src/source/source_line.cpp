@@ -22,12 +22,22 @@ line_arena::~line_arena() {
     }
 }
 
+void line_arena::reserve(size_t count) {
+    if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().used >= count) return;
+    next_capacity_ = count;
+}
+
+// The block after a reservation holds just the records reserved; any other
+// doubles the last one, up to a limit, so that a short include costs little
+// and a long chain of made lines few allocations.
 source_line* line_arena::add() {
-    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
-        size_t capacity =
-            blocks_.empty() ? first_block_lines : std::min(blocks_.back().capacity * 2, largest_block_lines);
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity || next_capacity_ != 0) {
+        size_t capacity = next_capacity_ != 0 ? next_capacity_
+                          : blocks_.empty()   ? first_block_lines
+                                              : std::min(blocks_.back().capacity * 2, largest_block_lines);
         blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(block{std::allocator<source_line>().allocate(capacity), capacity, 0});
+        next_capacity_ = 0;
     }
     block& last = blocks_.back();
     source_line* line = std::construct_at(last.records + last.used);
@@ -70,7 +80,7 @@ int first_visible(std::string_view raw) {
 }  // namespace
 
 // A full-line comment keeps its text in `text` only; its comment field stays
-// empty.
+// empty. The fields are copied straight from the line's text.
 source_line* build_source_line(source_file& file, int position, std::string_view raw) {
     source_line* line = nullptr;
     try {
@@ -82,11 +92,12 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     }
     int first = first_visible(raw);
     if (first != -1 && first != ';' && first != '*') {
-        line_fields fields = split_line(raw, line_place{file.name, line->line_number, file.path});
-        line->label = std::move(fields.label);
-        line->opcode = std::move(fields.opcode);
-        line->operand = std::move(fields.operand);
-        line->comment = std::move(fields.comment);
+        std::string joined;
+        line_field_views fields = split_line_views(raw, line_place{file.name, line->line_number, file.path}, joined);
+        line->label = fields.label;
+        line->opcode = fields.opcode;
+        line->operand = fields.operand;
+        line->comment = fields.comment;
     } else {
         line->type = first == -1 ? line_type::empty : line_type::comment;
     }

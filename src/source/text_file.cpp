@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,25 +10,30 @@
 #include "store/store.h"
 
 // Only regular files are read, so a folder or a device named by mistake
-// fails instead of blocking or never ending.
+// fails instead of blocking or never ending. The buffer is sized once from
+// the file's size; a file that grows while it is read is read on to the limit.
 bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit) {
     bytes.clear();
     std::string found = find_file(path);
     if (found.empty()) return false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(found, error)) return false;
+    const uintmax_t expected = std::filesystem::file_size(found, error);
     std::FILE* file = std::fopen(found.c_str(), "rb");
     if (!file) return false;
-    char chunk[65536];
+    size_t wanted = error ? 65536 : static_cast<size_t>(std::min<uintmax_t>(expected, limit)) + 1;
     bool failed = false;
     for (;;) {
-        size_t wanted = std::min(sizeof chunk, limit - bytes.size());
-        size_t got = wanted == 0 ? 0 : std::fread(chunk, 1, wanted, file);
-        bytes.append(chunk, got);
-        if (got < sizeof chunk) {
+        wanted = std::min(wanted, limit - bytes.size());
+        const size_t had = bytes.size();
+        bytes.resize(had + wanted);
+        size_t got = wanted == 0 ? 0 : std::fread(bytes.data() + had, 1, wanted, file);
+        bytes.resize(had + got);
+        if (got < wanted || wanted == 0) {
             failed = std::ferror(file) != 0;
             break;
         }
+        wanted = 65536;
     }
     std::fclose(file);
     if (failed) bytes.clear();
@@ -41,30 +47,36 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::string text_mode(std::string_view bytes) {
-    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
-    size_t usable = 0;
-    while (usable < bytes.size() && bytes[usable] != '\x1A' && bytes[usable] != '\0') ++usable;
-    bytes = bytes.substr(0, usable);
+// The text is written over itself: it only ever gets shorter, so the write
+// position never passes the read position.
+void text_mode_in_place(std::string& text) {
+    size_t from = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    size_t usable = from;
+    while (usable < text.size() && text[usable] != '\x1A' && text[usable] != '\0') ++usable;
+    const std::string_view bytes(text.data(), usable);
     // A text with CR line ends and no LF at all has its lines cut at each CR.
-    const bool cr_lines = bytes.find('\n') == std::string_view::npos;
-    std::string text;
-    text.reserve(bytes.size());
-    // The runs between CRs are copied whole.
-    size_t start = 0;
-    for (size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
-        text.append(bytes.substr(start, cr - start));
-        if (cr_lines) text += '\n';
-        else if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') text += '\r';
-        start = cr + 1;
+    const bool cr_lines = bytes.find('\n', from) == std::string_view::npos;
+    size_t out = 0;
+    // The runs between CRs are moved whole.
+    for (size_t cr = bytes.find('\r', from); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
+        std::memmove(text.data() + out, text.data() + from, cr - from);
+        out += cr - from;
+        if (cr_lines) text[out++] = '\n';
+        else if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') text[out++] = '\r';
+        from = cr + 1;
     }
-    text.append(bytes.substr(start));
+    if (out != from) std::memmove(text.data() + out, text.data() + from, usable - from);
+    text.resize(out + usable - from);
+}
+
+std::string text_mode(std::string_view bytes) {
+    std::string text(bytes);
+    text_mode_in_place(text);
     return text;
 }
 
 bool read_text_file(const std::string& path, std::string& text) {
-    std::string bytes;
-    if (!read_file_bytes(path, bytes)) return false;
-    text = text_mode(bytes);
+    if (!read_file_bytes(path, text)) return false;
+    text_mode_in_place(text);
     return true;
 }

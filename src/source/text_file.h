@@ -13,5 +13,7 @@ bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit =
 // byte 0x1A or a NUL ends the usable text, and each CR LF becomes LF; a text
 // with no LF at all has each CR as its line end.
 std::string text_mode(std::string_view bytes);
+// The same translation done inside `text`, without a second buffer.
+void text_mode_in_place(std::string& text);
 // read_file_bytes followed by text_mode.
 bool read_text_file(const std::string& path, std::string& text);

@@ -146,6 +146,9 @@ public:
     line_arena& operator=(const line_arena&) = delete;
     ~line_arena();
     source_line* add();  // a new record with every field at its initial value
+    // Room for `count` more records in one block, for the lines of a file
+    // whose number is known before they are made.
+    void reserve(size_t count);
     void drop_last();    // destroys the record added last
     size_t size() const { return count_; }
 
@@ -157,6 +160,7 @@ private:
     };
     std::vector<block> blocks_;
     size_t count_ = 0;
+    size_t next_capacity_ = 0;  // the size of the next block, when reserved
 
 public:
     // Walks the records in the order they were added, giving a pointer to each.
