@@ -122,7 +122,7 @@ line_chain build_body_lines(source_line& call, const macro_parameters& parameter
         line->from_source = 0;
         line->macro_call = &call;
         line->highest_parameter = highest_parameter_of(body);
-        call.macro->highest_parameter = std::max(call.macro->highest_parameter, line->highest_parameter);
+        call.macro->highest_parameter = std::max<int>(call.macro->highest_parameter, line->highest_parameter);
         // A body that reads the count ]0 is made for any number of parameters.
         if (body.label.find("]0") != std::string::npos || body.opcode.find("]0") != std::string::npos ||
             body.operand.find("]0") != std::string::npos)

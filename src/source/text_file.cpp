@@ -51,8 +51,10 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // position never passes the read position.
 void text_mode_in_place(std::string& text) {
     size_t from = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    size_t usable = from;
-    while (usable < text.size() && text[usable] != '\x1A' && text[usable] != '\0') ++usable;
+    size_t usable = text.size();
+    for (char end : {'\x1A', '\0'})
+        if (const void* found = std::memchr(text.data() + from, end, usable - from))
+            usable = static_cast<size_t>(static_cast<const char*>(found) - text.data());
     const std::string_view bytes(text.data(), usable);
     // A text with CR line ends and no LF at all has its lines cut at each CR.
     const bool cr_lines = bytes.find('\n', from) == std::string_view::npos;
