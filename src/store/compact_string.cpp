@@ -27,7 +27,7 @@ compact_string& compact_string::operator=(compact_string&& other) noexcept {
 void compact_string::assign_long(std::string_view text) {
     if (text.size() <= inline_capacity) {
         unsigned char copy[inline_capacity];
-        std::memcpy(copy, text.data(), text.size());
+        if (!text.empty()) std::memcpy(copy, text.data(), text.size());
         release();
         std::memcpy(bytes_, copy, text.size());
         set_inline_size(text.size());

@@ -87,7 +87,7 @@ private:
     // may be a view of this string's own characters.
     void assign(std::string_view text) {
         if (text.size() <= inline_capacity && !on_heap()) {
-            std::memmove(bytes_, text.data(), text.size());
+            if (!text.empty()) std::memmove(bytes_, text.data(), text.size());
             set_inline_size(text.size());
         } else {
             assign_long(text);

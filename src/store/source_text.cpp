@@ -28,7 +28,7 @@ source_text& source_text::operator=(source_text&& other) noexcept {
 
 source_text& source_text::operator=(std::string_view text) {
     char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     release();
     data_ = copy;

@@ -65,6 +65,9 @@ TEST(split_line, fields) {
         {"A B C D", "A", "B", "C D", ""},
         {" \t X Y", "", "X", "Y", ""},
         {" 'a b' c", "", "'a b'", "c", ""},
+        {" LDA a b\tc d ;x", "", "LDA", "a b c d", ";x"},
+        {" LDA a b c  ", "", "LDA", "a b c", ""},
+        {"L LDA x\t'p  q' y", "L", "LDA", "x 'p  q' y", ""},
     };
     for (const auto& c : cases) {
         line_fields f = split_line(c.raw);
