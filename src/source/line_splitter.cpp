@@ -1,13 +1,13 @@
 #include "source/source_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "store/diagnostics.h"
 #include "store/message.h"
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_comment_start(char c) { return c == ';' || c == '*'; }
 
@@ -49,6 +49,15 @@ struct token_view {
     int kind = 0;
 };
 
+// What the tokenizer sees in a character, looked up in one step.
+enum class char_kind : uint8_t { other, blank, quote };
+constexpr std::array<char_kind, 256> char_kinds = [] {
+    std::array<char_kind, 256> kinds{};
+    kinds[' '] = kinds['\t'] = char_kind::blank;
+    kinds['"'] = kinds['\''] = char_kind::quote;
+    return kinds;
+}();
+
 // Words and runs of blanks, given to `emit` in order. A quote opens a run
 // that goes up to the next same quote of the line, blanks and ";" included;
 // a ";" that starts a word makes the rest of the line one comment word.
@@ -60,11 +69,12 @@ void cut_tokens(std::string_view raw, const line_place& place, Emit emit) {
         return;
     }
     const size_t n = raw.size();
+    auto kind_of = [&](size_t at) { return char_kinds[static_cast<unsigned char>(raw[at])]; };
     size_t i = 0;
     while (i < n) {
         const size_t start = i;
-        if (is_blank(raw[i])) {
-            while (i < n && is_blank(raw[i])) ++i;
+        if (kind_of(i) == char_kind::blank) {
+            while (i < n && kind_of(i) == char_kind::blank) ++i;
             emit(token_view{raw.substr(start, i - start), 2});
             if (i < n && raw[i] == ';') {
                 emit(token_view{raw.substr(i), 1});
@@ -72,10 +82,11 @@ void cut_tokens(std::string_view raw, const line_place& place, Emit emit) {
             }
             continue;
         }
-        while (i < n && !is_blank(raw[i])) {
-            const char c = raw[i];
-            if (c == '"' || c == '\'') {
-                size_t quote = raw.find(c, i + 1);
+        while (i < n) {
+            const char_kind kind = kind_of(i);
+            if (kind == char_kind::blank) break;
+            if (kind == char_kind::quote) {
+                size_t quote = raw.find(raw[i], i + 1);
                 if (quote != std::string_view::npos) {
                     i = quote + 1;
                     continue;

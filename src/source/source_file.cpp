@@ -13,9 +13,9 @@
 namespace {
 
 // A label anonid_N written in a source keeps later generated names clear of N.
-void reserve_written_anonid(const std::string& label) {
+void reserve_written_anonid(std::string_view label) {
     constexpr size_t prefix = 7;
-    if (label.size() <= prefix || strncasecmp(label.c_str(), "anonid_", prefix) != 0) return;
+    if (label.size() <= prefix || strncasecmp(label.data(), "anonid_", prefix) != 0) return;
     int64_t number = 0;
     for (size_t i = prefix; i < label.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(label[i]))) return;
