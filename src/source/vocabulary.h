@@ -110,9 +110,12 @@ struct keyed_word {
     uint64_t key = 0;  // 0: an empty slot
     op_id id = op_id::none;
 };
-constexpr size_t slot_count = 512;  // a power of two, a third full
+constexpr int slot_bits = 9;
+constexpr size_t slot_count = size_t{1} << slot_bits;  // a third full
+static_assert(slot_count >= 3 * words.size());
 
-constexpr size_t first_slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 55; }
+// Fibonacci hashing: the top bits of the key times 2^64 over the golden ratio.
+constexpr size_t first_slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits); }
 
 consteval std::array<keyed_word, slot_count> make_slots() {
     std::array<keyed_word, slot_count> slots{};
