@@ -176,7 +176,7 @@ int build_object_code(omf_segment& segment) {
         if (line->type == line_type::code) {
             append(line->opcode_byte);
             for (int64_t i = 0; i + 1 < line->size && i < 4; ++i) append(line->operand_bytes[i]);
-        } else if (line->type == line_type::data && opcode_is(*line, "CHK")) {
+        } else if (line->type == line_type::data && line->op == op_id::chk) {
             append(checksum);
         } else if (line->type == line_type::data) {
             for (int64_t i = 0; i < line->size; ++i)

@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 #include <new>
-#include <strings.h>
 
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/message.h"
 
 namespace layout {
@@ -32,6 +32,16 @@ constexpr std::array<directive_entry, 19> directive_table{{
 
 static_assert(static_cast<size_t>(data_directive::none) == directive_table.size());
 
+// The data words of op_id follow the same order.
+consteval bool follows_word_order() {
+    for (size_t i = 0; i < directive_table.size(); ++i)
+        if (static_cast<size_t>(directive_table[i].directive) != i ||
+            static_cast<size_t>(op_of(directive_table[i].name)) != static_cast<size_t>(op_id::da) + i)
+            return false;
+    return true;
+}
+static_assert(follows_word_order());
+
 bool in_charset(unsigned char c, text_charset charset) {
     if (charset == text_charset::upper) return c >= 0x20 && c <= 0x5F;
     return c >= 0x20 && c <= 0x7E;
@@ -44,13 +54,12 @@ int hex_value(unsigned char c) {
 
 }  // namespace
 
-data_directive find_data_directive(std::string_view opcode) {
-    for (const directive_entry& entry : directive_table)
-        if (opcode.size() == std::char_traits<char>::length(entry.name) &&
-            strncasecmp(opcode.data(), entry.name, opcode.size()) == 0)
-            return entry.directive;
-    return data_directive::none;
+data_directive data_directive_of(op_id op) {
+    if (op < op_id::da || op > op_id::chk) return data_directive::none;
+    return static_cast<data_directive>(static_cast<int>(op) - static_cast<int>(op_id::da));
 }
+
+data_directive find_data_directive(std::string_view opcode) { return data_directive_of(op_of(opcode)); }
 
 int value_width(data_directive directive) {
     if (directive == data_directive::none) return 0;

@@ -23,6 +23,8 @@ constexpr int64_t ds_deferred = 0xFFFFF;    // count names a label with no addre
 // The largest byte count of one string directive.
 constexpr size_t string_data_limit = 64000;
 
+// The directive of a word; none for a word that is no data directive.
+data_directive data_directive_of(op_id op);
 // The directive of an opcode, compared without regard to case.
 data_directive find_data_directive(std::string_view opcode);
 

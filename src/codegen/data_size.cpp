@@ -133,7 +133,7 @@ void allocate_sized_object(source_line& line, data_directive directive) {
 }  // namespace
 
 void data_size(source_line& line, omf_segment& segment, std::string& message) {
-    data_directive directive = find_data_directive(line.opcode);
+    data_directive directive = data_directive_of(line.op);
     int width = value_width(directive);
     if (width > 0) return size_values(line, width, message);
     switch (directive) {
@@ -169,6 +169,6 @@ void compute_data_sizes(omf_segment& segment) {
                            line->opcode.c_str(), line->operand.c_str(), line->line_number, file_name_of(*line),
                            message.c_str()),
                 data_problem(*line, segment, message));
-        allocate_sized_object(*line, find_data_directive(line->opcode));
+        allocate_sized_object(*line, data_directive_of(line->op));
     }
 }

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/records.h"
 
 namespace layout {
 
-// A Directive line with this opcode, compared without regard to case. The
-// lines of a macro body written in the source are not directives of the
-// assembly where they stand, so they never match.
-bool is_directive(const source_line& line, std::string_view name);
+// A Directive line of this word. The lines of a macro body written in the
+// source are not directives of the assembly where they stand, so they never
+// match.
+inline bool is_directive(const source_line& line, op_word directive) {
+    return line.type == line_type::directive && line.in_macro_definition == 0 && line.op == directive.id;
+}
 
 }  // namespace layout

@@ -10,9 +10,7 @@
 
 namespace {
 
-bool is_op(const source_line& line, line_type type, const char* opcode) {
-    return line.type == type && same_name_folded(line.opcode, opcode);
-}
+bool is_op(const source_line& line, line_type type, op_id id) { return line.type == type && line.op == id; }
 
 // MX %11 (3) is 8-bit accumulator and index, MX %00 16-bit for both.
 void apply_mx(source_line& line, omf_segment& segment, char& m, char& x) {
@@ -46,7 +44,7 @@ void apply_rep_sep(source_line& line, omf_segment& segment, char& m, char& x) {
             str_printf("Bad value '%lld' for %s '%s' (line %d from file '%s') : %s", static_cast<long long>(r.value),
                        op, line.operand.c_str(), line.line_number, file_name_of(line), r.message.c_str()),
             diagnostic_at(line, str_printf("%s value %lld is not 0 to 255", op, static_cast<long long>(r.value))));
-    char width = same_name_folded(line.opcode, "SEP") ? '1' : '0';
+    char width = line.op == op_id::sep ? '1' : '0';
     if (r.value & 0x20) m = width;
     if (r.value & 0x10) x = width;
 }
@@ -60,14 +58,15 @@ void process_widths(omf_segment& segment) {
         if (!line->active) continue;
         // A macro body written in the source only counts where it is expanded.
         bool definition = line->in_macro_definition == 1;
-        if (!definition && is_op(*line, line_type::directive, "MX")) apply_mx(*line, segment, m, x);
-        else if (is_op(*line, line_type::code, "REP") || is_op(*line, line_type::code, "SEP"))
+        if (!definition && is_op(*line, line_type::directive, op_id::mx)) apply_mx(*line, segment, m, x);
+        else if (is_op(*line, line_type::code, op_id::rep) || is_op(*line, line_type::code, op_id::sep))
             apply_rep_sep(*line, segment, m, x);
         line->m_flag = m;
         line->x_flag = x;
         // SEC then XCE enters emulation mode: 8-bit registers from the XCE on.
         source_line* next = line->next;
-        if (is_op(*line, line_type::code, "SEC") && next && next->active && is_op(*next, line_type::code, "XCE"))
+        if (is_op(*line, line_type::code, op_id::sec) && next && next->active &&
+            is_op(*next, line_type::code, op_id::xce))
             m = x = '1';
     }
 }

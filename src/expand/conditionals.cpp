@@ -21,9 +21,7 @@ namespace {
 // FIN among them never answers for a block they are not part of.
 constexpr int unvisited_depth = -1;
 
-bool is_conditional(const source_line& line, const char* opcode) {
-    return line.type == line_type::directive && opcode_is(line, opcode);
-}
+bool is_conditional(const source_line& line, op_id id) { return line.type == line_type::directive && line.op == id; }
 
 bool takes_part(const source_line& line) { return line.active && !line.in_macro_definition; }
 
@@ -33,16 +31,16 @@ void assign_depths(omf_segment& segment) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_part(*line)) {
             line->cond_depth = unvisited_depth;
-        } else if (is_conditional(*line, "DO") || is_conditional(*line, "IF")) {
+        } else if (is_conditional(*line, op_id::do_) || is_conditional(*line, op_id::if_)) {
             line->cond_depth = depth++;
             open.push_back(line);
-        } else if (is_conditional(*line, "ELSE")) {
+        } else if (is_conditional(*line, op_id::else_)) {
             if (depth == 0)
                 raise_error(str_printf("Error : Conditional ELSE without IF or DO before (line %d from file '%s')",
                                        line->line_number, file_name_of(*line)),
                             diagnostic_at(*line, "ELSE without DO or IF"));
             line->cond_depth = depth - 1;
-        } else if (is_conditional(*line, "FIN")) {
+        } else if (is_conditional(*line, op_id::fin)) {
             if (depth == 0) {
                 console() << str_printf(
                     "        Warning : Conditional FIN without IF or DO before (line %d from file '%s')\n",
@@ -58,7 +56,7 @@ void assign_depths(omf_segment& segment) {
     }
     if (depth != 0)
         raise_error(str_printf("Error : Missing %d FIN conditional in source code", depth),
-                    diagnostic_at(*open.front(), opcode_is(*open.front(), "DO") ? "DO without FIN" : "IF without FIN"));
+                    diagnostic_at(*open.front(), open.front()->op == op_id::do_ ? "DO without FIN" : "IF without FIN"));
 }
 
 // An evaluation error, raised once the walk over the blocks is done.
@@ -70,7 +68,7 @@ struct condition_error {
 // The condition of a DO or IF line; on an operand the evaluator rejects,
 // false with the error that stops the run.
 bool evaluate_condition(source_line& line, omf_segment& segment, std::optional<condition_error>& error) {
-    const bool is_do = opcode_is(line, "DO");
+    const bool is_do = line.op == op_id::do_;
     if (!is_do && strncasecmp(line.operand.c_str(), "MX", 2) != 0)
         return line.operand.size() >= 3 && line.operand[0] == line.operand[2];
     expression_result result = evaluate_expression(line.operand, &line, line.size - 1, segment);
@@ -95,8 +93,8 @@ struct open_block {
 };
 
 // The block at the top of `blocks` owns the ELSE and FIN lines at its depth.
-bool is_own(const std::vector<open_block>& blocks, const source_line& line, const char* opcode) {
-    return !blocks.empty() && line.cond_depth == blocks.back().depth && is_conditional(line, opcode);
+bool is_own(const std::vector<open_block>& blocks, const source_line& line, op_id id) {
+    return !blocks.empty() && line.cond_depth == blocks.back().depth && is_conditional(line, id);
 }
 
 // Sets the line on or off by the block that decides it (`decider`), if any.
@@ -117,19 +115,19 @@ void evaluate_blocks(omf_segment& segment) {
     std::optional<condition_error> error;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         const int decider = blocks.empty() ? -1 : blocks.back().decider;
-        if (is_own(blocks, *line, "ELSE")) {
+        if (is_own(blocks, *line, op_id::else_)) {
             switch_line(*line, blocks, blocks.size() > 1 ? blocks[blocks.size() - 2].decider : -1);
             blocks.back().condition = !blocks.back().condition;
             continue;
         }
-        if (is_own(blocks, *line, "FIN")) {
+        if (is_own(blocks, *line, op_id::fin)) {
             blocks.pop_back();
             switch_line(*line, blocks, blocks.empty() ? -1 : blocks.back().decider);
             continue;
         }
         switch_line(*line, blocks, decider);
         if (line->cond_depth == unvisited_depth) continue;
-        if (!is_conditional(*line, "DO") && !is_conditional(*line, "IF")) continue;
+        if (!is_conditional(*line, op_id::do_) && !is_conditional(*line, op_id::if_)) continue;
         open_block block;
         block.depth = line->cond_depth;
         block.decider = decider;

@@ -9,6 +9,7 @@
 #include "expand/lups.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -156,8 +157,8 @@ std::string iteration_label(const source_line& line, int iteration) {
 source_line& find_lup_end(source_line& lup) {
     for (source_line* line = lup.next; line; line = line->next) {
         if (!line->active || line->type != line_type::directive) continue;
-        if (line->opcode == "--^") return *line;
-        if (opcode_is(*line, "LUP")) break;
+        if (opcode_names(*line, op_id::lup_end)) return *line;
+        if (opcode_names(*line, op_id::lup)) break;
     }
     raise_error(
         str_printf("Impossible to locate end of Lup '--^', line %d from file '%s'", lup.line_number, file_name_of(lup)),
@@ -165,7 +166,7 @@ source_line& find_lup_end(source_line& lup) {
 }
 
 bool starts_block(const source_line& line) {
-    return line.active && line.type == line_type::directive && !line.in_macro_definition && opcode_is(line, "LUP");
+    return line.active && line.type == line_type::directive && !line.in_macro_definition && line.op == op_id::lup;
 }
 
 bool is_copied(line_type type) {
@@ -286,6 +287,7 @@ source_line* copy_lup_line(const source_line& line, int iteration, omf_segment& 
     copy->from_source = 0;
     copy->label = iteration_label(line, iteration);
     copy->opcode = line.opcode;
+    copy->op = line.op;
     copy->comment = line.comment;
     copy->operand = substitute_lup_variables(line, segment);
     return copy;

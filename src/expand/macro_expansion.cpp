@@ -35,7 +35,7 @@ struct line_chain {
 // for PMC and ">>>", what follows the first of " (,-./" (the macro's name
 // comes before it).
 std::string parameter_text(const source_line& call) {
-    if (!opcode_is(call, "PMC") && call.opcode != ">>>") return call.operand;
+    if (call.op != op_id::pmc && call.op != op_id::pmc_chevrons) return call.operand;
     const size_t cut = call.operand.find_first_of(" (,-./");
     return cut == std::string::npos ? std::string() : call.operand.substr(cut + 1);
 }

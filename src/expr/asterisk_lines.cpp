@@ -75,6 +75,7 @@ int replace_in_source(omf_segment& segment) {
             continue;
         if (names_current_address(line->label, line->opcode, line->operand)) {
             line->opcode.clear();
+            line->op = op_id::none;
             line->operand.clear();
             line->type = line_type::empty;
         } else if (line->operand.find('*') != std::string::npos && replace_in_line(*master, previous, *line) != 0) {

@@ -32,6 +32,7 @@ source_line* keep(kept_lines& kept, const source_line* line) {
     copy->address = line->address;
     copy->bank = line->bank;
     copy->opcode = line->opcode;
+    copy->op = line->op;
     copy->operand = line->operand;
     at->second = copy;
     return copy;

@@ -128,7 +128,7 @@ bool contributes(const source_line& line) {
     if (!line.active || line.in_dum || line.size < 1) return false;
     if ((line.type == line_type::macro || line.type == line_type::directive) && line.from_source == 0) return false;
     if (line.type != line_type::code && line.type != line_type::data) return false;
-    if (opcode_is(line, "DS") && (line.object.empty() || line.object[0] == 0)) return false;
+    if (line.op == op_id::ds && (line.object.empty() || line.object[0] == 0)) return false;
     return true;
 }
 
@@ -138,7 +138,7 @@ bytes line_bytes(const source_line& line) {
     if (line.type == line_type::code) {
         out[0] = line.opcode_byte;
         for (size_t i = 1; i < out.size() && i <= line.operand_bytes.size(); ++i) out[i] = line.operand_bytes[i - 1];
-    } else if (opcode_is(line, "CHK")) {
+    } else if (line.op == op_id::chk) {
         std::fill(out.begin(), out.end(), 0xFF);
     } else {
         std::copy_n(line.object.begin(), std::min(out.size(), line.object.size()), out.begin());

@@ -1,52 +1,76 @@
 #include "source/classify.h"
 
-#include <cctype>
+#include <bitset>
 #include <ostream>
-#include <strings.h>
 
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
-
-bool is_directive_line(const source_line& line, const char* opcode) {
-    return line.type == line_type::directive && opcode_is(line, opcode);
-}
 
 namespace {
 
 // The name a line may call a macro by: its opcode, or for PMC and >>> the
 // start of the operand.
-std::string macro_name_of(const source_line& line) {
-    if ((opcode_is(line, "PMC") || opcode_is(line, ">>>")) && !line.operand.empty())
-        return line.operand.substr(0, line.operand.find_first_of(",./-( "));
-    return line.opcode;
+std::string_view macro_name_of(const source_line& line) {
+    if ((line.op == op_id::pmc || line.op == op_id::pmc_chevrons) && !line.operand.empty())
+        return std::string_view(line.operand).substr(0, line.operand.find_first_of(",./-( "));
+    return line.opcode.view();
 }
 
 // An opcode such as LDA: or LDAX asks for the absolute form of LDA.
-bool is_absolute_form(const source_line& line, omf_segment& segment) {
+bool is_absolute_form(const source_line& line) {
     if (line.opcode.size() != 4) return false;
-    char fourth = static_cast<char>(std::toupper(static_cast<unsigned char>(line.opcode[3])));
-    return fourth != 'L' && fourth != 'D' && table_find(segment.tab_opcode, line.opcode.substr(0, 3));
+    const char fourth = folded_letter(line.opcode[3]);
+    if (fourth == 'L' || fourth == 'D') return false;
+    const word* mnemonic = find_word(line.opcode.view().substr(0, 3));
+    return mnemonic && mnemonic->type == line_type::code;
 }
 
+// The words a macro may be called by. A line whose opcode is a word outside
+// the set calls no macro, so its look-up in tab_macro is skipped: on the
+// segment's own chain that is nearly every line. Opcodes that are no word,
+// and PMC and >>> (which name the macro in the operand), are always looked up.
+struct macro_words {
+    std::bitset<vocabulary::words.size() + 1> words;  // by op_id; none is always in
+
+    static macro_words every_word() {
+        macro_words all;
+        all.words.set();
+        return all;
+    }
+    // The words tab_macro holds a name of, in any case: a macro whose name
+    // is exactly the opcode folds to the opcode's word.
+    static macro_words of(const omf_segment& segment) {
+        macro_words in_use;
+        for (op_id always : {op_id::none, op_id::pmc, op_id::pmc_chevrons})
+            in_use.words.set(static_cast<size_t>(always));
+        for (const auto& entry : segment.tab_macro.entries) in_use.words.set(static_cast<size_t>(op_of(entry->name)));
+        return in_use;
+    }
+    bool may_call(op_id op) const { return words.test(static_cast<size_t>(op)); }
+};
+
 // Macros first, so that a macro may take the name of a mnemonic or directive.
-classify_outcome look_up_opcode(source_line& line, omf_segment& segment) {
-    if (macro* called = table_find(segment.tab_macro, macro_name_of(line))) {
+// `named` is the word the opcode names, if any.
+classify_outcome look_up_opcode(source_line& line, const word* named, const macro_words& callable,
+                                omf_segment& segment) {
+    const line_type type = named ? named->type : line_type::unknown;
+    macro* called = callable.may_call(line.op) ? table_find(segment.tab_macro, macro_name_of(line)) : nullptr;
+    if (called) {
         line.type = line_type::macro;
         line.macro = called;
-    } else if (table_find(segment.tab_opcode, line.opcode)) {
+    } else if (type == line_type::code) {
         line.type = line_type::code;
-    } else if (is_absolute_form(line, segment)) {
-        line.opcode = line.opcode.view().substr(0, 3);
+    } else if (is_absolute_form(line)) {
+        set_opcode(line, line.opcode.view().substr(0, 3));
         line.type = line_type::code;
         line.no_direct_page = 1;
-    } else if (table_find(segment.tab_data, line.opcode)) {
-        line.type = line_type::data;
-    } else if (table_find(segment.tab_directive, line.opcode)) {
-        line.type = line_type::directive;
-    } else if (table_find(segment.tab_direqu, line.opcode)) {
+    } else if (type == line_type::data || type == line_type::directive) {
+        line.type = type;
+    } else if (type == line_type::equivalence) {
         line.type = line.label.starts_with("]") ? line_type::variable : line_type::equivalence;
     } else {
         return classify_outcome::unknown;
@@ -54,27 +78,30 @@ classify_outcome look_up_opcode(source_line& line, omf_segment& segment) {
     return classify_outcome::typed;
 }
 
-classify_outcome classify_line(source_line& line, omf_segment& segment) {
+// The opcode is looked up once; the rules below compare its id.
+classify_outcome classify_line(source_line& line, const macro_words& callable, omf_segment& segment) {
+    const word* named = find_word(line.opcode);
+    line.op = named ? named->id : op_id::none;
     const bool has_label = !line.label.empty();
     if (line.opcode.empty() && (has_label || line.operand.empty())) {
         line.type = line_type::empty;
-    } else if (opcode_is(line, "ERR") && !line.operand.empty()) {
+    } else if (line.op == op_id::err && !line.operand.empty()) {
         line.type = line_type::code;
-    } else if (opcode_is(line, "DAT")) {
+    } else if (line.op == op_id::dat) {
         line.type = line_type::directive;
         if (!line.operand.empty()) insert_date_line(line);
-    } else if (opcode_is(line, "ENT") && has_label) {
+    } else if (line.op == op_id::ent && has_label) {
         line.type = line_type::global;
-    } else if (opcode_is(line, "ENT") && !line.operand.empty()) {
+    } else if (line.op == op_id::ent && !line.operand.empty()) {
         return declare_global_names(line, segment);
-    } else if (opcode_is(line, "EXT") && has_label) {
+    } else if (line.op == op_id::ext && has_label) {
         line.type = line_type::external;
-    } else if (opcode_is(line, "EXT") && !line.operand.empty()) {
+    } else if (line.op == op_id::ext && !line.operand.empty()) {
         return declare_external_names(line);
     } else if (line.opcode.empty()) {
         return classify_outcome::unknown;
     } else {
-        return look_up_opcode(line, segment);
+        return look_up_opcode(line, named, callable, segment);
     }
     return classify_outcome::typed;
 }
@@ -95,12 +122,14 @@ void report_unknown_line(const source_line& line, const macro* expanded, omf_seg
 }  // namespace
 
 // The lines of a macro expansion only get their types; the segment's own
-// chain also goes through the global-name, nesting and early DO phases.
+// chain also goes through the global-name, nesting and early DO phases. An
+// expansion has too few lines to be worth sifting the macro names for.
 int classify_lines(source_line* first, macro* expanded, omf_segment& segment, omf_project*) {
     int unknown = 0;
+    const macro_words callable = expanded ? macro_words::every_word() : macro_words::of(segment);
     for (source_line* line = first; line; line = line->next) {
         if (line->type != line_type::unknown) continue;
-        classify_outcome outcome = classify_line(*line, segment);
+        classify_outcome outcome = classify_line(*line, callable, segment);
         if (outcome == classify_outcome::failed) {
             console() << "        => Error : Can't allocate memory to process line.\n";
             return 1;

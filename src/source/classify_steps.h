@@ -7,8 +7,6 @@
 // What classifying one line came to.
 enum class classify_outcome { typed, unknown, failed };
 
-bool is_directive_line(const source_line& line, const char* opcode);
-
 // ENT and EXT lines without a label: the name lists of their operand.
 classify_outcome declare_global_names(source_line& line, omf_segment& segment);
 classify_outcome declare_external_names(source_line& line);

@@ -3,6 +3,7 @@
 
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -23,7 +24,7 @@ source_line* copy_or_raise(const source_line& line) {
 void split_off_global(source_line& line) {
     source_line* copy = copy_or_raise(line);
     copy->label.clear();
-    line.opcode = "ENT";
+    set_opcode(line, "ENT");
     line.operand.clear();
     line.type = line_type::global;
     insert_lines_after(line, *copy, *copy);

@@ -5,6 +5,7 @@
 #include "source/classify.h"
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -101,7 +102,7 @@ void insert_date_line(source_line& dat_line) {
         return;
     }
     line->type = line_type::data;
-    line->opcode = "ASC";
+    set_opcode(*line, "ASC");
     line->operand = str_printf(choice < 4 ? "\"%s\"" : "'%s'", date.c_str());
     insert_lines_after(dat_line, *line, *line);
 }

@@ -4,6 +4,7 @@
 #include "expr/expression.h"
 #include "source/classify_steps.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -16,6 +17,13 @@ void report_unmatched(const char* directive, const source_line& line) {
         "DO or IF.\n",
         directive, file_name_of(line), line.line_number);
     report_error_at(line, str_printf("%s without DO or IF", directive));
+}
+
+// A Directive line of the word `id`. The DO, IF, ELSE and FIN lines of a
+// macro definition written in the source count too: a block opened there
+// must close there.
+bool is_directive_line(const source_line& line, op_id id) {
+    return line.type == line_type::directive && opcode_names(line, id);
 }
 
 void switch_off(source_line* from, const source_line* to) {
@@ -31,16 +39,16 @@ int check_conditional_nesting(source_line* first) {
     std::vector<const source_line*> open;  // the DO and IF lines not yet closed, innermost last
     for (source_line* line = first; line; line = line->next) {
         last = line;
-        if (is_directive_line(*line, "DO") || is_directive_line(*line, "IF")) {
+        if (is_directive_line(*line, op_id::do_) || is_directive_line(*line, op_id::if_)) {
             line->cond_level = ++depth;
             open.push_back(line);
-        } else if (is_directive_line(*line, "ELSE")) {
+        } else if (is_directive_line(*line, op_id::else_)) {
             line->cond_level = depth;
             if (depth == 0) {
                 report_unmatched("ELSE", *line);
                 return 1;
             }
-        } else if (is_directive_line(*line, "FIN")) {
+        } else if (is_directive_line(*line, op_id::fin)) {
             line->cond_level = depth--;
             if (depth < 0) {
                 report_unmatched("FIN", *line);
@@ -57,7 +65,7 @@ int check_conditional_nesting(source_line* first) {
             "directive).\n",
             last ? file_name_of(*last) : "");
         for (const source_line* unclosed : open)
-            report_error_at(*unclosed, opcode_is(*unclosed, "DO") ? "DO without FIN" : "IF without FIN");
+            report_error_at(*unclosed, opcode_names(*unclosed, op_id::do_) ? "DO without FIN" : "IF without FIN");
         return 1;
     }
     return 0;
@@ -71,7 +79,7 @@ void evaluate_early_conditions(source_line* first, omf_segment& segment) {
     early_index index;
     const source_line* indexed = first_line_of(segment);
     for (source_line* line = first; line;) {
-        if (!is_directive_line(*line, "DO")) {
+        if (!is_directive_line(*line, op_id::do_)) {
             line = line->next;
             continue;
         }
@@ -79,9 +87,9 @@ void evaluate_early_conditions(source_line* first, omf_segment& segment) {
         source_line* fin = nullptr;
         for (source_line* other = line->next; other && !fin; other = other->next) {
             if (other->cond_level != line->cond_level) continue;
-            if (is_directive_line(*other, "FIN"))
+            if (is_directive_line(*other, op_id::fin))
                 fin = other;
-            else if (!else_line && is_directive_line(*other, "ELSE"))
+            else if (!else_line && is_directive_line(*other, op_id::else_))
                 else_line = other;
         }
         for (; indexed && indexed != line; indexed = indexed->next) add_early_line(index, *indexed);

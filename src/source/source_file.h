@@ -70,8 +70,8 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
 // The name of the line's file for messages ("" for a line without file).
 const char* file_name_of(const source_line& line);
 // Whether the line's opcode is `opcode`, compared without regard to case.
-// Inline, as every stage asks it of every line: most answers come from the
-// lengths alone.
+// For the lines classification has not seen yet (loading, macro files,
+// command-line names); a classified line carries its word in `op`.
 inline bool opcode_is(const source_line& line, std::string_view opcode) {
     return same_name_folded(line.opcode, opcode);
 }

@@ -2,6 +2,7 @@
 
 #include "source/classify.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-bool is_vocabulary_word(std::string_view name, omf_segment& segment) {
-    return table_find(segment.tab_opcode, name) || table_find(segment.tab_directive, name) ||
-           table_find(segment.tab_data, name) || table_find(segment.tab_direqu, name);
+bool is_vocabulary_word(std::string_view name) {
+    const word* found = find_word(name);
+    return found && found->type != line_type::unknown;
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ bool is_vocabulary_word(std::string_view name, omf_segment& segment) {
 std::string unknown_line_text(const source_line& line, omf_segment& segment) {
     if (std::optional<std::string> text = missing_parameter_text(line)) return *text;
     if (line.opcode.empty()) return str_printf("operand '%s' without an opcode", line.operand.c_str());
-    if (is_vocabulary_word(line.opcode, segment))
+    if (is_vocabulary_word(line.opcode))
         return str_printf("'%s' cannot be used this way", line.opcode.c_str());
     std::vector<std::string_view> words;
     for (const auto* table : {&segment.tab_opcode, &segment.tab_directive, &segment.tab_data})

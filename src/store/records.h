@@ -14,6 +14,7 @@
 
 #include "store/compact_bytes.h"
 #include "store/compact_string.h"
+#include "store/op_id.h"
 #include "store/source_text.h"
 
 struct source_file;
@@ -134,6 +135,11 @@ struct source_line {
     char m_flag = '?';
     char x_flag = '?';
     uint8_t opcode_byte = 0;
+    // The word the opcode names, resolved once by line classification and
+    // kept in step wherever the opcode changes later; none for any other
+    // opcode and for the lines classification leaves alone (comments, empty
+    // lines, the lines of a macro definition written in the source).
+    op_id op = op_id::none;
 };
 
 // The line records of one file, kept in blocks that never move: a line's

@@ -15,7 +15,7 @@ bool defines_label(const source_line& line) {
     if (line.hide_label == 1) return false;
     if (line.type == line_type::directive) {
         if (line.in_macro_definition == 1) return false;
-        if (opcode_is(line, "LUP") || opcode_is(line, "--^"))
+        if (line.op == op_id::lup || line.op == op_id::lup_end)
             return false;
     }
     return true;

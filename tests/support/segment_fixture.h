@@ -11,6 +11,7 @@
 
 #include "source/classify.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/message.h"
 #include "store/records.h"
 #include "store/store.h"
@@ -27,13 +28,15 @@ struct captured_console {
     captured_console& operator=(const captured_console&) = delete;
 };
 
-// A new line owned by `owner` with its fields set, not linked.
+// A new line owned by `owner` with its fields set, not linked; its opcode's
+// word is resolved as classification would.
 inline source_line& new_line(source_file& owner, line_type type, const std::string& label,
                              const std::string& opcode, const std::string& operand) {
     source_line* line = make_source_line(owner);
     line->type = type;
     line->label = label;
     line->opcode = opcode;
+    line->op = op_of(opcode);
     line->operand = operand;
     return *line;
 }

@@ -1,0 +1,184 @@
+// The source vocabulary as one table of words: every mnemonic, data
+// directive, directive and equivalence word with the type of line it makes
+// and its id, then the words classification tests that are not vocabulary.
+// Look-ups fold letters to capitals; they are constant expressions, so code
+// may name a word by its text and get the id while compiling.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "store/records.h"
+
+struct word {
+    std::string_view name;
+    line_type type;  // unknown for the words outside the vocabulary
+    op_id id;
+};
+
+namespace vocabulary {
+
+constexpr line_type code = line_type::code;
+constexpr line_type data = line_type::data;
+constexpr line_type directive = line_type::directive;
+constexpr line_type equivalence = line_type::equivalence;  // a Variable line when the label begins with "]"
+constexpr line_type none = line_type::unknown;
+
+// In the order of op_id; within each group, the order the vocabulary
+// tables are filled in.
+inline constexpr std::array<word, 168> words{{
+    // mnemonics
+    {"ADC", code, op_id::adc}, {"ADCL", code, op_id::adcl}, {"AND", code, op_id::and_}, {"ANDL", code, op_id::andl},
+    {"ASL", code, op_id::asl}, {"BCC", code, op_id::bcc}, {"BLT", code, op_id::blt}, {"BCS", code, op_id::bcs},
+    {"BGE", code, op_id::bge}, {"BEQ", code, op_id::beq}, {"BIT", code, op_id::bit}, {"BMI", code, op_id::bmi},
+    {"BNE", code, op_id::bne}, {"BPL", code, op_id::bpl}, {"BRA", code, op_id::bra}, {"BRK", code, op_id::brk},
+    {"BRL", code, op_id::brl}, {"BVC", code, op_id::bvc}, {"BVS", code, op_id::bvs}, {"CLC", code, op_id::clc},
+    {"CLD", code, op_id::cld}, {"CLI", code, op_id::cli}, {"CLV", code, op_id::clv}, {"CMP", code, op_id::cmp},
+    {"CMPL", code, op_id::cmpl}, {"COP", code, op_id::cop}, {"CPX", code, op_id::cpx}, {"CPY", code, op_id::cpy},
+    {"DEC", code, op_id::dec}, {"DEX", code, op_id::dex}, {"DEY", code, op_id::dey}, {"EOR", code, op_id::eor},
+    {"EORL", code, op_id::eorl}, {"INC", code, op_id::inc}, {"INX", code, op_id::inx}, {"INY", code, op_id::iny},
+    {"JMP", code, op_id::jmp}, {"JML", code, op_id::jml}, {"JMPL", code, op_id::jmpl}, {"JSR", code, op_id::jsr},
+    {"JSL", code, op_id::jsl}, {"LDA", code, op_id::lda}, {"LDAL", code, op_id::ldal}, {"LDX", code, op_id::ldx},
+    {"LDY", code, op_id::ldy}, {"LSR", code, op_id::lsr}, {"MVN", code, op_id::mvn}, {"MVP", code, op_id::mvp},
+    {"NOP", code, op_id::nop}, {"ORA", code, op_id::ora}, {"ORAL", code, op_id::oral}, {"PEA", code, op_id::pea},
+    {"PEI", code, op_id::pei}, {"PER", code, op_id::per}, {"PHA", code, op_id::pha}, {"PHB", code, op_id::phb},
+    {"PHD", code, op_id::phd}, {"PHK", code, op_id::phk}, {"PHP", code, op_id::php}, {"PHX", code, op_id::phx},
+    {"PHY", code, op_id::phy}, {"PLA", code, op_id::pla}, {"PLB", code, op_id::plb}, {"PLD", code, op_id::pld},
+    {"PLP", code, op_id::plp}, {"PLX", code, op_id::plx}, {"PLY", code, op_id::ply}, {"REP", code, op_id::rep},
+    {"ROL", code, op_id::rol}, {"ROR", code, op_id::ror}, {"RTI", code, op_id::rti}, {"RTL", code, op_id::rtl},
+    {"RTS", code, op_id::rts}, {"SBC", code, op_id::sbc}, {"SBCL", code, op_id::sbcl}, {"SEC", code, op_id::sec},
+    {"SED", code, op_id::sed}, {"SEI", code, op_id::sei}, {"SEP", code, op_id::sep}, {"STA", code, op_id::sta},
+    {"STAL", code, op_id::stal}, {"STP", code, op_id::stp}, {"STX", code, op_id::stx}, {"STY", code, op_id::sty},
+    {"STZ", code, op_id::stz}, {"TAX", code, op_id::tax}, {"TAY", code, op_id::tay}, {"TCD", code, op_id::tcd},
+    {"TCS", code, op_id::tcs}, {"TDC", code, op_id::tdc}, {"TRB", code, op_id::trb}, {"TSB", code, op_id::tsb},
+    {"TSC", code, op_id::tsc}, {"TSX", code, op_id::tsx}, {"TXA", code, op_id::txa}, {"TXS", code, op_id::txs},
+    {"TXY", code, op_id::txy}, {"TYA", code, op_id::tya}, {"TYX", code, op_id::tyx}, {"WAI", code, op_id::wai},
+    {"WDM", code, op_id::wdm}, {"XBA", code, op_id::xba}, {"XCE", code, op_id::xce},
+    // data directives, in the order of layout::data_directive
+    {"DA", data, op_id::da}, {"DW", data, op_id::dw}, {"DDB", data, op_id::ddb}, {"DFB", data, op_id::dfb},
+    {"DB", data, op_id::db}, {"ADR", data, op_id::adr}, {"ADRL", data, op_id::adrl}, {"HEX", data, op_id::hex},
+    {"DS", data, op_id::ds}, {"DC", data, op_id::dc}, {"DE", data, op_id::de}, {"ASC", data, op_id::asc},
+    {"DCI", data, op_id::dci}, {"INV", data, op_id::inv}, {"FLS", data, op_id::fls}, {"REV", data, op_id::rev},
+    {"STR", data, op_id::str}, {"STRL", data, op_id::strl}, {"CHK", data, op_id::chk},
+    // directives
+    {"ANOP", directive, op_id::anop}, {"ORG", directive, op_id::org}, {"PUT", directive, op_id::put},
+    {"PUTBIN", directive, op_id::putbin}, {"START", directive, op_id::start}, {"END", directive, op_id::end},
+    {"DUM", directive, op_id::dum}, {"DEND", directive, op_id::dend}, {"MX", directive, op_id::mx},
+    {"XC", directive, op_id::xc}, {"LONGA", directive, op_id::longa}, {"LONGI", directive, op_id::longi},
+    {"USE", directive, op_id::use}, {"USING", directive, op_id::using_}, {"REL", directive, op_id::rel},
+    {"DSK", directive, op_id::dsk}, {"LNK", directive, op_id::lnk}, {"SAV", directive, op_id::sav},
+    {"TYP", directive, op_id::typ}, {"IF", directive, op_id::if_}, {"DO", directive, op_id::do_},
+    {"ELSE", directive, op_id::else_}, {"FIN", directive, op_id::fin}, {"LUP", directive, op_id::lup},
+    {"--^", directive, op_id::lup_end}, {"ERR", directive, op_id::err}, {"DAT", directive, op_id::dat},
+    {"AST", directive, op_id::ast}, {"CYC", directive, op_id::cyc}, {"EXP", directive, op_id::exp},
+    {"LST", directive, op_id::lst}, {"LSTDO", directive, op_id::lstdo}, {"PAG", directive, op_id::pag},
+    {"TTL", directive, op_id::ttl}, {"SKP", directive, op_id::skp}, {"TR", directive, op_id::tr},
+    {"KBD", directive, op_id::kbd}, {"PAU", directive, op_id::pau}, {"SW", directive, op_id::sw},
+    {"USR", directive, op_id::usr},
+    // equivalence words
+    {"EQU", equivalence, op_id::equ}, {"=", equivalence, op_id::equals},
+    // not in the vocabulary: ENT, EXT, and the macro calls PMC and >>>
+    {"ENT", none, op_id::ent}, {"EXT", none, op_id::ext}, {"PMC", none, op_id::pmc},
+    {">>>", none, op_id::pmc_chevrons},
+}};
+
+consteval bool in_id_order() {
+    for (size_t i = 0; i < words.size(); ++i)
+        if (static_cast<size_t>(words[i].id) != i + 1) return false;
+    return true;
+}
+static_assert(in_id_order(), "the word table follows op_id, one word per id");
+static_assert(static_cast<size_t>(op_id::pmc_chevrons) == words.size());
+
+// A word's name as one number: its length in the top byte, its letters
+// folded to capitals in the bytes below. 0 for a name no word can have.
+constexpr uint64_t word_key(std::string_view name) {
+    if (name.empty() || name.size() > 7) return 0;
+    uint64_t key = static_cast<uint64_t>(name.size()) << 56;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];  // folded as same_name_folded folds: ASCII letters only
+        const char folded = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        key |= static_cast<uint64_t>(static_cast<unsigned char>(folded)) << (8 * i);
+    }
+    return key;
+}
+
+// The words by key in an open-addressing table made while compiling: a
+// look-up hashes the key and probes a slot or two.
+struct keyed_word {
+    uint64_t key = 0;  // 0: an empty slot
+    op_id id = op_id::none;
+};
+constexpr int slot_bits = 9;
+constexpr size_t slot_count = size_t{1} << slot_bits;  // a third full
+static_assert(slot_count >= 3 * words.size());
+
+// Fibonacci hashing: the top bits of the key times 2^64 over the golden ratio.
+constexpr size_t first_slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits); }
+
+consteval std::array<keyed_word, slot_count> make_slots() {
+    std::array<keyed_word, slot_count> slots{};
+    for (const word& entry : words) {
+        const uint64_t key = word_key(entry.name);
+        size_t i = first_slot(key);
+        while (slots[i].key != 0) i = (i + 1) % slot_count;
+        slots[i] = {key, entry.id};
+    }
+    return slots;
+}
+inline constexpr std::array<keyed_word, slot_count> slots = make_slots();
+
+// Every name is a key of its own: 1 to 7 characters, no two the same.
+consteval bool keys_distinct() {
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (word_key(words[i].name) == 0) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (word_key(words[i].name) == word_key(words[j].name)) return false;
+    }
+    return true;
+}
+static_assert(keys_distinct(), "every word has a name of 1 to 7 characters, and no two are the same");
+
+}  // namespace vocabulary
+
+// The word named `name`, compared without regard to case; none when there is
+// no such word.
+constexpr const word* find_word(std::string_view name) {
+    const uint64_t key = vocabulary::word_key(name);
+    if (key == 0) return nullptr;
+    for (size_t i = vocabulary::first_slot(key);; i = (i + 1) % vocabulary::slot_count) {
+        const vocabulary::keyed_word& slot = vocabulary::slots[i];
+        if (slot.key == key) return &vocabulary::words[static_cast<size_t>(slot.id) - 1];
+        if (slot.key == 0) return nullptr;
+    }
+}
+
+// The id of the word an opcode names, or none.
+constexpr op_id op_of(std::string_view opcode) {
+    const word* found = find_word(opcode);
+    return found ? found->id : op_id::none;
+}
+
+constexpr std::string_view word_name(op_id id) {
+    return id == op_id::none ? std::string_view() : vocabulary::words[static_cast<size_t>(id) - 1].name;
+}
+
+// A word the code names by its text, resolved while compiling: a text that
+// is no word does not compile.
+struct op_word {
+    op_id id;
+    consteval op_word(const char* name) : id(op_of(name)) {
+        if (id == op_id::none) throw "not a word of the vocabulary";
+    }
+    constexpr op_word(op_id word_id) : id(word_id) {}
+};
+
+// Gives the line a new opcode and its id. A line of a macro definition
+// written in the source keeps no id, as classification gives it none.
+void set_opcode(source_line& line, std::string_view opcode);
+
+// Whether the line's opcode is the word `id`, the lines of a macro
+// definition written in the source included: they have no id, so their text
+// is compared.
+bool opcode_names(const source_line& line, op_id id);
