@@ -17,6 +17,11 @@ struct run_state {
     std::ostream* console = &std::cout;
     std::ostream* diagnostics = &std::cerr;
     diagnostic_settings diagnostic_options;
+    // The project released last, kept whole: a run ends right after its
+    // project is released, and the process hands the memory back at once,
+    // where freeing every line record and text one by one is a long walk.
+    // The next release frees it, so in-process runs keep at most one.
+    omf_project* released_project = nullptr;
 };
 
 run_state& state() {
@@ -49,10 +54,13 @@ omf_project* hold_project(std::unique_ptr<omf_project> project) {
 }
 
 void release_project() {
-    if (!state().project) return;
-    for (auto& segment : state().project->segments)
-        if (segment.get() == state().current_segment) state().current_segment = nullptr;
-    free_project(state().project);
+    run_state& s = state();
+    if (!s.project) return;
+    for (auto& segment : s.project->segments)
+        if (segment.get() == s.current_segment) s.current_segment = nullptr;
+    std::unique_ptr<omf_project> previous(s.released_project);
+    free_project(previous);
+    s.released_project = s.project.release();
 }
 
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment) {

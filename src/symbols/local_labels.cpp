@@ -19,7 +19,7 @@ namespace {
 
 bool is_eligible(const source_line& line) { return line.active && line.type != line_type::comment; }
 
-bool is_local(const std::string& label) { return !label.empty() && label[0] == ':'; }
+bool is_local(std::string_view label) { return !label.empty() && label[0] == ':'; }
 
 // A line that opens a scope: an ordinary label on an eligible line. Labels
 // made from local labels used once do not open scopes, so that they do not
@@ -46,30 +46,34 @@ std::vector<source_line*> collect_lines(source_line* first, source_line* last) {
 
 // A local label defined on exactly one eligible line becomes the same name
 // with "_" instead of ":", unless that name is already a label; every line
-// of the segment sees the new name.
+// of the segment sees the new name. Only local labels are counted, and only
+// labels beginning with "_" can be taken already: the names are views of
+// the labels, which stay as they are until every name is chosen.
 void rename_single_locals(const std::vector<source_line*>& lines) {
-    std::unordered_map<std::string, int> local_count;
-    std::unordered_set<std::string> labels;
+    std::unordered_map<std::string_view, int> local_count;
+    std::unordered_set<std::string_view> underscored;
     for (source_line* line : lines) {
         if (!is_eligible(*line) || line->label.empty()) continue;
-        labels.insert(line->label);
-        if (is_local(line->label)) ++local_count[line->label];
+        if (line->label[0] == ':') ++local_count[line->label];
+        else if (line->label[0] == '_') underscored.insert(line->label);
     }
     operand_renames renames;
     std::unordered_map<std::string, std::string> new_labels;
     for (source_line* line : lines) {
         if (!is_eligible(*line) || !is_local(line->label) || local_count[line->label] != 1) continue;
         std::string candidate = "_" + line->label.substr(1);
-        if (labels.count(candidate)) continue;
+        if (underscored.count(candidate)) continue;
         renames.set(line->label, candidate, new_labels.size());
         new_labels.emplace(line->label, candidate);
     }
     if (new_labels.empty()) return;
     for (source_line* line : lines) {
-        auto it = new_labels.find(line->label);
-        if (it != new_labels.end()) {
-            line->label = it->second;
-            line->from_local_label = 1;
+        if (is_local(line->label)) {
+            auto it = new_labels.find(std::string(line->label));
+            if (it != new_labels.end()) {
+                line->label = it->second;
+                line->from_local_label = 1;
+            }
         }
         if (has_renamable_operand(*line)) renames.apply(line->operand, name_mode, line);
     }
@@ -96,8 +100,8 @@ long find_first_global(const std::vector<source_line*>& lines) {
 // Gives the local labels of lines[begin..end] generated names and rewrites
 // the scope's operands. A local label defined twice in one scope is reached
 // through its first definition.
-void rename_scope(const std::vector<source_line*>& lines, size_t begin, size_t end) {
-    operand_renames renames;
+void rename_scope(const std::vector<source_line*>& lines, size_t begin, size_t end, operand_renames& renames) {
+    renames.clear();
     size_t rank = 0;
     for (size_t i = begin; i <= end; ++i) {
         source_line& line = *lines[i];
@@ -125,11 +129,12 @@ int rename_local_source(source_line* first, source_line* last) {
     long start = find_first_global(lines);
     if (start < 0) return 1;
     size_t begin = static_cast<size_t>(start);
+    operand_renames renames;  // one set, emptied for each scope
     while (begin < lines.size()) {
         size_t end = begin + 1;
         while (end < lines.size() && !opens_scope(*lines[end])) ++end;
         if (end == lines.size()) --end;
-        if (scope_has_locals(lines, begin, end)) rename_scope(lines, begin, end);
+        if (scope_has_locals(lines, begin, end)) rename_scope(lines, begin, end, renames);
         if (end == begin) break;
         begin = end;
     }
