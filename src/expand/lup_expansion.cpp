@@ -1,6 +1,7 @@
 // Lup loops: the lines between LUP and "--^" are copied once per iteration,
 // with variables read at their current values, "@" in labels replaced by the
 // iteration's letter, and unique global labels in every copy.
+#include <charconv>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -51,13 +52,18 @@ std::string display_form_of(const std::string& operand) {
     return "%d";
 }
 
+// The low 32 bits of the value in the variable's display form: "$%X" and
+// "#$%X" in capital hexadecimal, "#%d" and any other form in signed decimal.
 std::string display_value(const variable& entry) {
     const uint32_t low = static_cast<uint32_t>(entry.value);
-    const int32_t signed_low = static_cast<int32_t>(low);
-    if (entry.display_form == "$%X") return str_printf("$%X", low);
-    if (entry.display_form == "#$%X") return str_printf("#$%X", low);
-    if (entry.display_form == "#%d") return str_printf("#%d", signed_low);
-    return str_printf("%d", signed_low);
+    const std::string& form = entry.display_form;
+    const bool hexadecimal = form == "$%X" || form == "#$%X";
+    std::string text = form == "$%X" ? "$" : form == "#$%X" ? "#$" : form == "#%d" ? "#" : "";
+    char digits[16];
+    const char* end = hexadecimal ? std::to_chars(digits, digits + sizeof digits, low, 16).ptr
+                                  : std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(low)).ptr;
+    for (const char* c = digits; c != end; ++c) text += *c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    return text;
 }
 
 // The variable a Variable line assigns. The table was built before macro
