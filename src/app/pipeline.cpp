@@ -183,24 +183,20 @@ int build_object_code(omf_segment& segment) {
     return 0;
 }
 
-// One walk over the lines gathers the few labelled Directive lines and the
-// `full_value` of every active line; only the addresses of those lines are
-// then looked for among the values.
+// The few labelled Directive lines are gathered first; only when there are
+// some is the `full_value` of every active line looked for among their
+// addresses.
 int retype_label_directives(omf_segment& segment) {
     std::vector<source_line*> candidates;
-    std::vector<int64_t> values;
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active) continue;
-        values.push_back(line->full_value);
-        if (line->type == line_type::directive && !line->label.empty() && !line->hide_label)
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->active && line->type == line_type::directive && !line->label.empty() && !line->hide_label)
             candidates.push_back(line);
-    }
     if (candidates.empty()) return 0;
     std::unordered_set<int64_t> wanted;  // the candidates' addresses
     for (const source_line* line : candidates) wanted.insert(line->address);
     std::unordered_set<int64_t> referenced;
-    for (int64_t value : values)
-        if (wanted.count(value)) referenced.insert(value);
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->active && wanted.count(line->full_value)) referenced.insert(line->full_value);
     for (source_line* line : candidates)
         if (referenced.count(line->address)) line->type = line_type::empty;
     return 0;

@@ -81,6 +81,10 @@ void free_source_files(omf_segment& segment);
 // that the error path can still list the current segment after a raise.
 omf_project* hold_project(std::unique_ptr<omf_project> project);
 void release_project();
+// Set when the process ends right after the run: the project released last
+// is then left for the exit to reclaim instead of being freed record by
+// record. Runs inside a longer process (tests, fuzzing) leave it unset.
+void leave_memory_to_exit(bool leave);
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment);
 void release_temporary_segment();
 

@@ -41,9 +41,10 @@ bool has_renamable_operand(const source_line& line) {
 // positions found here hold for every phase.
 struct chain_index {
     std::vector<source_line*> lines;
-    std::vector<size_t> locals;   // lines whose label is a local label
-    std::vector<size_t> users;    // Code, Data and Macro lines whose operand holds a ":"
-    std::vector<size_t> openers;  // lines that open a scope
+    std::vector<size_t> locals;       // lines whose label is a local label
+    std::vector<size_t> users;        // Code, Data and Macro lines whose operand holds a ":"
+    std::vector<size_t> openers;      // lines that open a scope
+    std::vector<size_t> underscored;  // lines whose label begins with "_"
 };
 
 chain_index index_chain(source_line* first, source_line* last) {
@@ -53,6 +54,7 @@ chain_index index_chain(source_line* first, source_line* last) {
         index.lines.push_back(line);
         if (is_local(line->label)) index.locals.push_back(position);
         else if (opens_scope(*line)) index.openers.push_back(position);
+        if (!line->label.empty() && line->label[0] == '_') index.underscored.push_back(position);
         if (has_renamable_operand(*line) && line->operand.find(':') != std::string::npos)
             index.users.push_back(position);
         if (line == last) break;
@@ -79,8 +81,8 @@ void rename_single_locals(const chain_index& index) {
         if (is_eligible(*index.lines[position])) ++local_count[index.lines[position]->label];
     if (local_count.empty()) return;
     std::unordered_set<std::string_view> underscored;
-    for (source_line* line : index.lines)
-        if (is_eligible(*line) && !line->label.empty() && line->label[0] == '_') underscored.insert(line->label);
+    for (size_t position : index.underscored)
+        if (is_eligible(*index.lines[position])) underscored.insert(index.lines[position]->label);
     operand_renames renames;
     std::unordered_map<std::string, std::string> new_labels;
     for (size_t position : index.locals) {
