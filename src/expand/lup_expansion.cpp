@@ -13,6 +13,7 @@
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "symbols/local_labels.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string display_value(const variable& entry) {
 // as the table's next build would give it, instead of stopping a sound
 // program.
 variable& variable_of(const source_line& line, omf_segment& segment) {
-    if (variable* entry = table_find(segment.tab_variable, line.label)) return *entry;
+    if (variable* entry = find_line_variable(line, segment)) return *entry;
     auto entry = std::make_unique<variable>();
     entry->name = line.label;
     return *table_add(segment.tab_variable, std::move(entry));
