@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "app/run_main.h"
+#include "store/store.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv, argv + argc);
+    leave_memory_to_exit(true);  // the process ends with the run
     return run_main(args, std::cout);
 }

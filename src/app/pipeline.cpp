@@ -152,50 +152,52 @@ bool counts_for_object(const source_line& line) {
 
 }  // namespace
 
+// One walk over the lines: the buffer grows as the bytes come, and only a
+// complete buffer replaces the segment's object code.
 int build_object_code(omf_segment& segment) {
-    int64_t total = 0;
-    for (source_line* line = first_line_of(segment); line; line = line->next)
-        if (counts_for_object(*line) && line->size > 0) total += line->size;
-
     std::vector<uint8_t> code;
+    // CHK stores the exclusive-or of every byte before it, kept as we go.
+    uint8_t checksum = 0;
+    auto append = [&](uint8_t byte) {
+        code.push_back(byte);
+        checksum ^= byte;
+    };
     try {
-        code.assign(static_cast<size_t>(total) + 1, 0);
+        for (source_line* line = first_line_of(segment); line; line = line->next) {
+            if (!counts_for_object(*line) || line->size <= 0) continue;
+            if (line->type == line_type::code) {
+                append(line->opcode_byte);
+                for (int64_t i = 0; i + 1 < line->size && i < 4; ++i) append(line->operand_bytes[i]);
+            } else if (line->type == line_type::data && line->op == op_id::chk) {
+                append(checksum);
+            } else if (line->type == line_type::data) {
+                for (int64_t i = 0; i < line->size; ++i)
+                    append(i < static_cast<int64_t>(line->object.size()) ? line->object[i] : 0);
+            }
+        }
     } catch (const std::bad_alloc&) {
         return 1;
     }
-
-    // CHK stores the exclusive-or of every byte before it, kept as we go.
-    size_t position = 0;
-    uint8_t checksum = 0;
-    auto append = [&](uint8_t byte) {
-        code[position++] = byte;
-        checksum ^= byte;
-    };
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!counts_for_object(*line) || line->size <= 0) continue;
-        if (line->type == line_type::code) {
-            append(line->opcode_byte);
-            for (int64_t i = 0; i + 1 < line->size && i < 4; ++i) append(line->operand_bytes[i]);
-        } else if (line->type == line_type::data && line->op == op_id::chk) {
-            append(checksum);
-        } else if (line->type == line_type::data) {
-            for (int64_t i = 0; i < line->size; ++i)
-                append(i < static_cast<int64_t>(line->object.size()) ? line->object[i] : 0);
-        }
-    }
-    code.resize(position);
+    segment.object_length = static_cast<int64_t>(code.size());
     segment.object_code = std::move(code);
-    segment.object_length = static_cast<int64_t>(position);
     return 0;
 }
 
+// The few labelled Directive lines are gathered first; only when there are
+// some is the `full_value` of every active line looked for among their
+// addresses.
 int retype_label_directives(omf_segment& segment) {
+    std::vector<source_line*> candidates;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (line->active && line->type == line_type::directive && !line->label.empty() && !line->hide_label)
+            candidates.push_back(line);
+    if (candidates.empty()) return 0;
+    std::unordered_set<int64_t> wanted;  // the candidates' addresses
+    for (const source_line* line : candidates) wanted.insert(line->address);
     std::unordered_set<int64_t> referenced;
     for (source_line* line = first_line_of(segment); line; line = line->next)
-        if (line->active) referenced.insert(line->full_value);
-    for (source_line* line = first_line_of(segment); line; line = line->next)
-        if (line->active && line->type == line_type::directive && !line->label.empty() && !line->hide_label &&
-            referenced.count(line->address))
-            line->type = line_type::empty;
+        if (line->active && wanted.count(line->full_value)) referenced.insert(line->full_value);
+    for (source_line* line : candidates)
+        if (referenced.count(line->address)) line->type = line_type::empty;
     return 0;
 }

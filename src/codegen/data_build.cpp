@@ -43,13 +43,13 @@ void relocate_value(source_line& line, const expression_result& result, int64_t 
 // DA DW DDB DFB DB ADR ADRL.
 void build_values(source_line& line, data_directive directive, omf_segment& segment, std::string& message) {
     int width = value_width(directive);
-    auto elements = split_operand(line.operand, list_mode, &line);
-    if (!elements) {
+    std::vector<std::string_view> elements;  // views of the operand, which stays as it is here
+    if (!split_operand_views(line.operand, list_mode, &line, elements)) {
         message = str_printf("Impossible to decode Operand '%s' as element table", line.operand.c_str());
         return;
     }
     int64_t k = 0;
-    for (const std::string& element : *elements) {
+    for (std::string_view element : elements) {
         std::string value_text(trim_element(element));
         if (element == "," || value_text.empty()) continue;
         if ((k + 1) * width > line.size) break;

@@ -1,6 +1,7 @@
 // Lup loops: the lines between LUP and "--^" are copied once per iteration,
 // with variables read at their current values, "@" in labels replaced by the
 // iteration's letter, and unique global labels in every copy.
+#include <charconv>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -13,6 +14,7 @@
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "symbols/local_labels.h"
 
 namespace {
 
@@ -52,13 +54,18 @@ std::string display_form_of(const std::string& operand) {
     return "%d";
 }
 
+// The low 32 bits of the value in the variable's display form: "$%X" and
+// "#$%X" in capital hexadecimal, "#%d" and any other form in signed decimal.
 std::string display_value(const variable& entry) {
     const uint32_t low = static_cast<uint32_t>(entry.value);
-    const int32_t signed_low = static_cast<int32_t>(low);
-    if (entry.display_form == "$%X") return str_printf("$%X", low);
-    if (entry.display_form == "#$%X") return str_printf("#$%X", low);
-    if (entry.display_form == "#%d") return str_printf("#%d", signed_low);
-    return str_printf("%d", signed_low);
+    const std::string& form = entry.display_form;
+    const bool hexadecimal = form == "$%X" || form == "#$%X";
+    std::string text = form == "$%X" ? "$" : form == "#$%X" ? "#$" : form == "#%d" ? "#" : "";
+    char digits[16];
+    const char* end = hexadecimal ? std::to_chars(digits, digits + sizeof digits, low, 16).ptr
+                                  : std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(low)).ptr;
+    for (const char* c = digits; c != end; ++c) text += *c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    return text;
 }
 
 // The variable a Variable line assigns. The table was built before macro
@@ -67,7 +74,7 @@ std::string display_value(const variable& entry) {
 // as the table's next build would give it, instead of stopping a sound
 // program.
 variable& variable_of(const source_line& line, omf_segment& segment) {
-    if (variable* entry = table_find(segment.tab_variable, line.label)) return *entry;
+    if (variable* entry = find_line_variable(line, segment)) return *entry;
     auto entry = std::make_unique<variable>();
     entry->name = line.label;
     return *table_add(segment.tab_variable, std::move(entry));

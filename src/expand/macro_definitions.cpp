@@ -11,7 +11,7 @@
 
 namespace {
 
-bool is_end_opcode(const std::string& opcode) {
+bool is_end_opcode(std::string_view opcode) {
     return opcode == "<<<" || same_name_folded(opcode, "EOM");
 }
 
@@ -56,6 +56,10 @@ void close_definitions(macro_collector& collector, const macro_line& fields, omf
 
 }  // namespace
 
+bool is_definition_keyword(std::string_view opcode) {
+    return same_name_folded(opcode, "MAC") || is_end_opcode(opcode);
+}
+
 bool collect_definition_line(macro_collector& collector, const macro_line& fields, const std::string& file_name,
                              int line_number, omf_segment& segment) {
     if (same_name_folded(fields.opcode, "MAC")) {
@@ -82,9 +86,10 @@ void collect_source_macros(omf_segment& segment) {
     macro_collector collector;
     const source_line* first_open = nullptr;  // the MAC line of the first definition still open
     for (source_line* line = master->first_line; line; line = line->next) {
+        const bool was_open = !collector.open.empty();
+        if (!was_open && !is_definition_keyword(line->opcode)) continue;  // the common case, without copies
         macro_line fields{line->label, line->opcode, line->operand, line->comment};
         const std::string file_name = line->file ? line->file->name : std::string();
-        const bool was_open = !collector.open.empty();
         if (!collect_definition_line(collector, fields, file_name, line->line_number, segment)) continue;
         if (!was_open) first_open = line;
         line->type = line_type::directive;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/records.h"
@@ -12,6 +13,10 @@
 struct macro_collector {
     std::vector<std::unique_ptr<macro>> open;  // in the order of their MAC lines
 };
+
+// Whether the opcode opens (MAC) or closes ("<<<", EOM) definitions: outside
+// any definition, only such a line belongs to the syntax.
+bool is_definition_keyword(std::string_view opcode);
 
 // Applies the syntax to one line. Returns true when the line belongs to it
 // (a MAC line, a body line, or an end line, even one outside any

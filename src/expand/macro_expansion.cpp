@@ -24,6 +24,7 @@ struct expansion_context {
     omf_segment& segment;
     omf_project* project;
     line_budget budget;
+    std::string scratch;  // the texts of the line being built
 };
 
 struct line_chain {
@@ -72,17 +73,20 @@ macro_parameters split_parameters(const source_line& call) {
     return parameters;
 }
 
-// The raw text shown for an expanded line, as if it had been written.
-std::string line_text(const source_line& line) {
-    std::string text(line.label);
+// The raw text shown for an expanded line, as if it had been written,
+// composed in `text`.
+void compose_line_text(const source_line& line, std::string& text) {
+    text.assign(line.label);
     text += ' ';
     text += line.opcode;
-    if (!line.operand.empty()) text += " " + line.operand;
+    if (!line.operand.empty()) {
+        text += ' ';
+        text += line.operand;
+    }
     if (!line.comment.empty()) {
         text += ' ';
         text += line.comment;
     }
-    return text;
 }
 
 void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
@@ -96,17 +100,46 @@ void charge_lines(expansion_context& context, const source_line& call, int64_t a
                                        static_cast<long long>(context.budget.limit))));
 }
 
-// The highest n of the ]1 to ]8 the text refers to; 0 for none.
-int highest_parameter_in(std::string_view text) {
+// What a body text asks of the call: the highest n of the ]1 to ]8 it
+// refers to (0 for none), and whether it reads the count ]0.
+struct parameter_use {
     int highest = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == ']' && text[i + 1] >= '1' && text[i + 1] <= '8') highest = std::max(highest, text[i + 1] - '0');
-    return highest;
+    bool reads_count = false;
+};
+
+void note_parameter_use(std::string_view text, parameter_use& use) {
+    for (size_t i = text.find(']'); i != std::string_view::npos && i + 1 < text.size(); i = text.find(']', i + 1)) {
+        const char digit = text[i + 1];
+        if (digit >= '1' && digit <= '8') use.highest = std::max(use.highest, digit - '0');
+        if (digit == '0') use.reads_count = true;
+    }
 }
 
-int highest_parameter_of(const macro_line& body) {
-    return std::max(
-        {highest_parameter_in(body.label), highest_parameter_in(body.opcode), highest_parameter_in(body.operand)});
+// Appends `text` to `out` with every ]0 to ]8 replaced by its parameter.
+void append_substituted(std::string& out, std::string_view text, const macro_parameters& parameters) {
+    size_t from = 0;
+    for (size_t i = text.find(']'); i != std::string_view::npos; i = text.find(']', i + 1)) {
+        if (i + 1 >= text.size() || text[i + 1] < '0' || text[i + 1] > '8') continue;
+        out.append(text, from, i - from);
+        out += parameters[static_cast<size_t>(text[i + 1] - '0')];
+        from = i + 2;
+        ++i;
+    }
+    out.append(text, from, std::string_view::npos);
+}
+
+// A body text without "]" is taken as it is; the others go through
+// `scratch`.
+template <class Field>
+void assign_substituted(Field& field, std::string_view text, const macro_parameters& parameters,
+                        std::string& scratch) {
+    if (text.find(']') == std::string_view::npos) {
+        field = text;
+        return;
+    }
+    scratch.clear();
+    append_substituted(scratch, text, parameters);
+    field = std::string_view(scratch);
 }
 
 line_chain build_body_lines(source_line& call, const macro_parameters& parameters, expansion_context& context) {
@@ -116,22 +149,26 @@ line_chain build_body_lines(source_line& call, const macro_parameters& parameter
     // Kept on the macro, not on the call: the call line may itself be a body
     // line of an outer macro, whose own ]n use its highest_parameter holds.
     call.macro->highest_parameter = 0;
+    std::string& scratch = context.scratch;
     for (const macro_line& body : call.macro->lines) {
         source_line* line = make_source_line(*call.file);
         line->line_number = call.line_number;
         line->from_source = 0;
         line->macro_call = &call;
-        line->highest_parameter = highest_parameter_of(body);
-        call.macro->highest_parameter = std::max<int>(call.macro->highest_parameter, line->highest_parameter);
+        parameter_use use;
+        note_parameter_use(body.label, use);
+        note_parameter_use(body.opcode, use);
+        note_parameter_use(body.operand, use);
+        line->highest_parameter = static_cast<uint8_t>(use.highest);
+        call.macro->highest_parameter = std::max(call.macro->highest_parameter, use.highest);
         // A body that reads the count ]0 is made for any number of parameters.
-        if (body.label.find("]0") != std::string::npos || body.opcode.find("]0") != std::string::npos ||
-            body.operand.find("]0") != std::string::npos)
-            call.macro->highest_parameter = max_parameters;
-        line->label = substitute_parameters(body.label, parameters);
-        line->opcode = substitute_parameters(body.opcode, parameters);
-        line->operand = substitute_parameters(body.operand, parameters);
-        line->comment = substitute_parameters(body.comment, parameters);
-        line->text = line_text(*line);
+        if (use.reads_count) call.macro->highest_parameter = max_parameters;
+        assign_substituted(line->label, body.label, parameters, scratch);
+        assign_substituted(line->opcode, body.opcode, parameters, scratch);
+        assign_substituted(line->operand, body.operand, parameters, scratch);
+        assign_substituted(line->comment, body.comment, parameters, scratch);
+        compose_line_text(*line, scratch);
+        line->text = std::string_view(scratch);
         substitute_line_equivalences(*line, context.segment);
         if (chain.last) chain.last->next = line;
         else chain.first = line;
@@ -207,20 +244,13 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
 std::string substitute_parameters(std::string_view text, const macro_parameters& parameters) {
     std::string result;
     result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ']' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '8') {
-            result += parameters[static_cast<size_t>(text[i + 1] - '0')];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
+    append_substituted(result, text, parameters);
     return result;
 }
 
 // On its own, a call is held to the line limit by the lines it makes.
 source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_project* project) {
-    expansion_context context{segment, project, {0, max_segment_lines}};
+    expansion_context context{segment, project, {0, max_segment_lines}, {}};
     std::optional<line_chain> chain = expand_call(call, context, 1);
     return chain ? chain->first : nullptr;
 }
@@ -228,7 +258,7 @@ source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_proj
 // Each call keeps its place (it makes no code) and is followed by its
 // expansion; the walk resumes after the expansion, already complete.
 int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit) {
-    expansion_context context{segment, project, {count_segment_lines(segment), line_limit}};
+    expansion_context context{segment, project, {count_segment_lines(segment), line_limit}, {}};
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::macro || !line->macro) continue;
         std::optional<line_chain> chain = expand_call(*line, context, 1);

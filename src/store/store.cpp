@@ -17,6 +17,12 @@ struct run_state {
     std::ostream* console = &std::cout;
     std::ostream* diagnostics = &std::cerr;
     diagnostic_settings diagnostic_options;
+    // When the process ends with the run, the project released last is kept
+    // whole: the exit hands its memory back at once, where freeing every line
+    // record and text one by one is a long walk. Still reachable from here,
+    // it is no leak; a later release frees it.
+    bool leave_to_exit = false;
+    omf_project* released_project = nullptr;
 };
 
 run_state& state() {
@@ -49,11 +55,18 @@ omf_project* hold_project(std::unique_ptr<omf_project> project) {
 }
 
 void release_project() {
-    if (!state().project) return;
-    for (auto& segment : state().project->segments)
-        if (segment.get() == state().current_segment) state().current_segment = nullptr;
-    free_project(state().project);
+    run_state& s = state();
+    if (!s.project) return;
+    for (auto& segment : s.project->segments)
+        if (segment.get() == s.current_segment) s.current_segment = nullptr;
+    std::unique_ptr<omf_project> previous(s.released_project);
+    s.released_project = nullptr;
+    free_project(previous);
+    if (s.leave_to_exit) s.released_project = s.project.release();
+    else free_project(s.project);
 }
+
+void leave_memory_to_exit(bool leave) { state().leave_to_exit = leave; }
 
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment) {
     release_temporary_segment();

@@ -81,6 +81,10 @@ void free_source_files(omf_segment& segment);
 // that the error path can still list the current segment after a raise.
 omf_project* hold_project(std::unique_ptr<omf_project> project);
 void release_project();
+// Set when the process ends right after the run: the project released last
+// is then left for the exit to reclaim instead of being freed record by
+// record. Runs inside a longer process (tests, fuzzing) leave it unset.
+void leave_memory_to_exit(bool leave);
 omf_segment* hold_temporary_segment(std::unique_ptr<omf_segment> segment);
 void release_temporary_segment();
 
@@ -147,6 +151,14 @@ inline bool same_name_folded(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether name `a` comes before name `b` in a table of `Entry`: what
+// compare_names answers, inline for the tables that do not fold letters.
+template <class Entry>
+bool name_before(std::string_view a, std::string_view b) {
+    if constexpr (table_rules<Entry>::fold_case) return compare_names(a, b, true) < 0;
+    else return a < b;  // bytes as unsigned char, then the shorter first
+}
+
 // Rebuilds the name index of a sorted table: each name maps to its first
 // entry in list order.
 template <class Entry>
@@ -173,7 +185,7 @@ void table_sort(store_table<Entry>& table) {
     if (table.entries.empty()) return;
     std::stable_sort(table.entries.begin(), table.entries.end(),
                      [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-                         return compare_names(a->name, b->name, table_rules<Entry>::fold_case) < 0;
+                         return name_before<Entry>(a->name, b->name);
                      });
     table.sorted = true;
     index_entries(table);
@@ -203,8 +215,7 @@ Entry* table_add(store_table<Entry>& table, std::unique_ptr<Entry> entry) {
     if (table.sorted) {
         auto it = std::upper_bound(table.entries.begin(), table.entries.end(), raw,
                                    [](const Entry* e, const std::unique_ptr<Entry>& other) {
-                                       return compare_names(e->name, other->name,
-                                                            table_rules<Entry>::fold_case) < 0;
+                                       return name_before<Entry>(e->name, other->name);
                                    });
         table.entries.insert(it, std::move(entry));
         table.index.emplace(raw);  // an earlier entry of the name stays first

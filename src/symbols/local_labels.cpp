@@ -2,6 +2,7 @@
 // the others a generated name per scope.
 #include "symbols/local_labels.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -19,7 +20,7 @@ namespace {
 
 bool is_eligible(const source_line& line) { return line.active && line.type != line_type::comment; }
 
-bool is_local(const std::string& label) { return !label.empty() && label[0] == ':'; }
+bool is_local(std::string_view label) { return !label.empty() && label[0] == ':'; }
 
 // A line that opens a scope: an ordinary label on an eligible line. Labels
 // made from local labels used once do not open scopes, so that they do not
@@ -34,44 +35,79 @@ bool has_renamable_operand(const source_line& line) {
 }
 
 // The lines from `first` to `last` included (to the end when `last` is none
-// or not in the chain).
-std::vector<source_line*> collect_lines(source_line* first, source_line* last) {
+// or not in the chain), with the positions of the few lines each phase
+// works on, so that the phases need not visit every line again. Renaming
+// gives no line a local label, an operand with a ":" or a new scope, so the
+// positions found here hold for every phase.
+struct chain_index {
     std::vector<source_line*> lines;
+    std::vector<size_t> locals;       // lines whose label is a local label
+    std::vector<size_t> users;        // Code, Data and Macro lines whose operand holds a ":"
+    std::vector<size_t> openers;      // lines that open a scope
+    std::vector<size_t> underscored;  // lines whose label begins with "_"
+};
+
+chain_index index_chain(source_line* first, source_line* last) {
+    chain_index index;
     for (source_line* line = first; line; line = line->next) {
-        lines.push_back(line);
+        const size_t position = index.lines.size();
+        index.lines.push_back(line);
+        if (is_local(line->label)) index.locals.push_back(position);
+        else if (opens_scope(*line)) index.openers.push_back(position);
+        if (!line->label.empty() && line->label[0] == '_') index.underscored.push_back(position);
+        if (has_renamable_operand(*line) && line->operand.find(':') != std::string::npos)
+            index.users.push_back(position);
         if (line == last) break;
     }
-    return lines;
+    return index;
+}
+
+// The positions of `positions` from `begin` to `end` included.
+std::pair<const size_t*, const size_t*> positions_within(const std::vector<size_t>& positions, size_t begin,
+                                                         size_t end) {
+    const size_t* from = std::lower_bound(positions.data(), positions.data() + positions.size(), begin);
+    const size_t* to = std::upper_bound(from, positions.data() + positions.size(), end);
+    return {from, to};
 }
 
 // A local label defined on exactly one eligible line becomes the same name
 // with "_" instead of ":", unless that name is already a label; every line
-// of the segment sees the new name.
-void rename_single_locals(const std::vector<source_line*>& lines) {
-    std::unordered_map<std::string, int> local_count;
-    std::unordered_set<std::string> labels;
-    for (source_line* line : lines) {
-        if (!is_eligible(*line) || line->label.empty()) continue;
-        labels.insert(line->label);
-        if (is_local(line->label)) ++local_count[line->label];
-    }
+// of the segment sees the new name. Only labels beginning with "_" can be
+// taken already: the names are views of the labels, which stay as they are
+// until every name is chosen.
+void rename_single_locals(const chain_index& index) {
+    std::unordered_map<std::string_view, int> local_count;
+    for (size_t position : index.locals)
+        if (is_eligible(*index.lines[position])) ++local_count[index.lines[position]->label];
+    if (local_count.empty()) return;
+    std::unordered_set<std::string_view> underscored;
+    for (size_t position : index.underscored)
+        if (is_eligible(*index.lines[position])) underscored.insert(index.lines[position]->label);
     operand_renames renames;
     std::unordered_map<std::string, std::string> new_labels;
-    for (source_line* line : lines) {
-        if (!is_eligible(*line) || !is_local(line->label) || local_count[line->label] != 1) continue;
-        std::string candidate = "_" + line->label.substr(1);
-        if (labels.count(candidate)) continue;
-        renames.set(line->label, candidate, new_labels.size());
-        new_labels.emplace(line->label, candidate);
+    for (size_t position : index.locals) {
+        const source_line& line = *index.lines[position];
+        if (!is_eligible(line) || local_count[line.label] != 1) continue;
+        std::string candidate = "_" + line.label.substr(1);
+        if (underscored.count(candidate)) continue;
+        renames.set(line.label, candidate, new_labels.size());
+        new_labels.emplace(line.label, candidate);
     }
     if (new_labels.empty()) return;
-    for (source_line* line : lines) {
-        auto it = new_labels.find(line->label);
-        if (it != new_labels.end()) {
-            line->label = it->second;
-            line->from_local_label = 1;
+    // In chain order, each line's label before its operand, so that a raise
+    // from an operand leaves the lines after it as they were.
+    auto local = index.locals.begin(), user = index.users.begin();
+    while (local != index.locals.end() || user != index.users.end()) {
+        const bool label_first = user == index.users.end() || (local != index.locals.end() && *local <= *user);
+        source_line& line = *index.lines[label_first ? *local++ : *user++];
+        if (!label_first) {
+            renames.apply(line.operand, name_mode, &line);
+            continue;
         }
-        if (has_renamable_operand(*line)) renames.apply(line->operand, name_mode, line);
+        auto it = new_labels.find(std::string(line.label));
+        if (it == new_labels.end()) continue;
+        line.label = it->second;
+        line.from_local_label = 1;
     }
 }
 
@@ -96,40 +132,46 @@ long find_first_global(const std::vector<source_line*>& lines) {
 // Gives the local labels of lines[begin..end] generated names and rewrites
 // the scope's operands. A local label defined twice in one scope is reached
 // through its first definition.
-void rename_scope(const std::vector<source_line*>& lines, size_t begin, size_t end) {
-    operand_renames renames;
+void rename_scope(const chain_index& index, size_t begin, size_t end, operand_renames& renames) {
+    renames.clear();
     size_t rank = 0;
-    for (size_t i = begin; i <= end; ++i) {
-        source_line& line = *lines[i];
+    auto [local, locals_end] = positions_within(index.locals, begin, end);
+    for (; local != locals_end; ++local) {
+        source_line& line = *index.lines[*local];
         if (!line.active || !is_local(line.label)) continue;
         std::string name = new_anonid();
         if (!renames.has(line.label)) renames.set(line.label, name, rank++);
         line.label = name;
         line.from_local_label = 1;
     }
-    for (size_t i = begin; i <= end; ++i)
-        if (has_renamable_operand(*lines[i])) renames.apply(lines[i]->operand, name_mode, lines[i]);
+    auto [user, users_end] = positions_within(index.users, begin, end);
+    for (; user != users_end; ++user) renames.apply(index.lines[*user]->operand, name_mode, index.lines[*user]);
 }
 
-bool scope_has_locals(const std::vector<source_line*>& lines, size_t begin, size_t end) {
-    for (size_t i = begin; i <= end; ++i)
-        if (is_eligible(*lines[i]) && is_local(lines[i]->label) && lines[i]->from_local_label != 1) return true;
+bool scope_has_locals(const chain_index& index, size_t begin, size_t end) {
+    auto [local, locals_end] = positions_within(index.locals, begin, end);
+    for (; local != locals_end; ++local) {
+        const source_line& line = *index.lines[*local];
+        if (is_eligible(line) && is_local(line.label) && line.from_local_label != 1) return true;
+    }
     return false;
 }
 
 }  // namespace
 
 int rename_local_source(source_line* first, source_line* last) {
-    std::vector<source_line*> lines = collect_lines(first, last);
-    rename_single_locals(lines);
-    long start = find_first_global(lines);
+    const chain_index index = index_chain(first, last);
+    const size_t count = index.lines.size();
+    rename_single_locals(index);
+    long start = find_first_global(index.lines);
     if (start < 0) return 1;
     size_t begin = static_cast<size_t>(start);
-    while (begin < lines.size()) {
-        size_t end = begin + 1;
-        while (end < lines.size() && !opens_scope(*lines[end])) ++end;
-        if (end == lines.size()) --end;
-        if (scope_has_locals(lines, begin, end)) rename_scope(lines, begin, end);
+    operand_renames renames;  // one set, emptied for each scope
+    while (begin < count) {
+        // The scope ends at the next line that opens one, or at the last line.
+        auto next = std::upper_bound(index.openers.begin(), index.openers.end(), begin);
+        const size_t end = next == index.openers.end() ? count - 1 : *next;
+        if (scope_has_locals(index, begin, end)) rename_scope(index, begin, end, renames);
         if (end == begin) break;
         begin = end;
     }

@@ -17,5 +17,9 @@ int rename_variable_labels(omf_segment& segment);
 
 // Fills and sorts tab_variable and links every Variable line to its entry.
 void build_variable_table(omf_segment& segment);
+// The entry of the variable a Variable line assigns: the one the table's
+// build linked the line to, or else the one its label finds; none when the
+// table has no such name.
+variable* find_line_variable(const source_line& line, omf_segment& segment);
 // Evaluates a Variable line's operand into its variable; raises on failure.
 void evaluate_variable_line(source_line& line, omf_segment& segment);

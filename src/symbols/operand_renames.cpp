@@ -1,42 +1,73 @@
 #include "symbols/operand_renames.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "expr/element.h"
 
-namespace {
-
-void count_up(auto& counts, auto key) { ++counts[key]; }
-
-void count_down(auto& counts, auto key) {
-    auto it = counts.find(key);
-    if (it != counts.end() && --it->second == 0) counts.erase(it);
-}
-
-}  // namespace
-
-void operand_renames::set(const std::string& name, const std::string& replacement, size_t rank) {
+void operand_renames::set(std::string_view name, std::string_view replacement, size_t rank) {
     if (name.empty()) return;
-    auto [it, inserted] = names_.try_emplace(name);
-    it->second = rename{replacement, rank};
-    if (inserted) {
-        count_up(lengths_, name.size());
-        count_up(first_chars_, name[0]);
+    auto it = names_.find(name);
+    if (it != names_.end()) {
+        it->second = rename{std::string(replacement), rank};
+        return;
+    }
+    names_.emplace(std::string(name), rename{std::string(replacement), rank});
+    auto length = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(name.size(), size_t{0}));
+    if (length != lengths_.end() && length->first == name.size()) ++length->second;
+    else lengths_.insert(length, {name.size(), 1});
+    if (first_chars_[static_cast<unsigned char>(name[0])]++ == 0) {
+        ++distinct_first_chars_;
+        only_first_char_ = name[0];
     }
 }
 
-void operand_renames::erase(const std::string& name) {
-    if (names_.erase(name) == 0) return;
-    count_down(lengths_, name.size());
-    count_down(first_chars_, name[0]);
+void operand_renames::erase(std::string_view name) {
+    auto it = names_.find(name);
+    if (it == names_.end()) return;
+    names_.erase(it);
+    auto length = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(name.size(), size_t{0}));
+    if (--length->second == 0) lengths_.erase(length);
+    if (--first_chars_[static_cast<unsigned char>(name[0])] != 0) return;
+    if (--distinct_first_chars_ != 1) return;
+    for (size_t c = 0; c < first_chars_.size(); ++c)
+        if (first_chars_[c]) only_first_char_ = static_cast<char>(c);
+}
+
+void operand_renames::clear() {
+    for (const auto& [name, unused] : names_) first_chars_[static_cast<unsigned char>(name[0])] = 0;
+    names_.clear();
+    lengths_.clear();
+    distinct_first_chars_ = 0;
+}
+
+bool operand_renames::may_begin_at(std::string_view text, size_t i) const {
+    return first_chars_[static_cast<unsigned char>(text[i])] != 0 && text.size() - i >= lengths_.front().first;
+}
+
+// Most operands hold none of the names' first characters: with a single
+// first character (":" for local labels, "]" for variable labels) one
+// memchr tells.
+size_t operand_renames::next_candidate(std::string_view text, size_t from) const {
+    if (distinct_first_chars_ == 1) {
+        if (from >= text.size()) return std::string_view::npos;
+        const void* hit = std::memchr(text.data() + from, only_first_char_, text.size() - from);
+        if (!hit) return std::string_view::npos;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        return text.size() - at < lengths_.front().first ? std::string_view::npos : at;
+    }
+    for (; from < text.size(); ++from)
+        if (may_begin_at(text, from)) return from;
+    return std::string_view::npos;
 }
 
 // Every name is looked for as a substring, as `replace_element` does before
 // it splits: only at the positions holding a first character of some name,
 // and only with the lengths the names have.
-const std::pair<const std::string, operand_renames::rename>* operand_renames::next_occurring(
-    std::string_view text, size_t after, bool first) const {
-    const std::pair<const std::string, rename>* best = nullptr;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!first_chars_.count(text[i])) continue;
+const operand_renames::entry* operand_renames::next_occurring(std::string_view text, size_t after,
+                                                              bool first) const {
+    const entry* best = nullptr;
+    for (size_t i = next_candidate(text, 0); i != std::string_view::npos; i = next_candidate(text, i + 1)) {
         for (const auto& [length, count] : lengths_) {
             if (length > text.size() - i) break;
             auto it = names_.find(text.substr(i, length));
@@ -49,11 +80,11 @@ const std::pair<const std::string, operand_renames::rename>* operand_renames::ne
 }
 
 bool operand_renames::apply(std::string& text, int mode, const source_line* line) const {
-    if (names_.empty() || text.empty()) return false;
+    if (names_.empty() || text.empty() || next_candidate(text, 0) == std::string_view::npos) return false;
     bool changed = false;
     size_t after = 0;
     bool first = true;
-    while (const auto* hit = next_occurring(text, after, first)) {
+    while (const entry* hit = next_occurring(text, after, first)) {
         std::string rebuilt = replace_element(text, hit->first, hit->second.replacement, mode, line);
         if (rebuilt != text) {
             text = std::move(rebuilt);

@@ -2,11 +2,13 @@
 // instead of one walk per renamed label.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "store/records.h"
 
@@ -15,10 +17,11 @@ public:
     // Adds or replaces the rename of `name`; `rank` orders the renames
     // applied to one operand (lower first), as if each had been applied to
     // the whole chain on its own, one after the other.
-    void set(const std::string& name, const std::string& replacement, size_t rank);
-    void erase(const std::string& name);
+    void set(std::string_view name, std::string_view replacement, size_t rank);
+    void erase(std::string_view name);
+    void clear();
     bool empty() const { return names_.empty(); }
-    bool has(const std::string& name) const { return names_.count(name) != 0; }
+    bool has(std::string_view name) const { return names_.find(name) != names_.end(); }
 
     // Rewrites `text` with `replace_element` for every name that occurs in
     // it, in rank order; true when the text changed.
@@ -35,11 +38,19 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    using entry = std::pair<const std::string, rename>;
+    // Whether some name may begin at text[i]: a first character of a name,
+    // with room for the shortest name.
+    bool may_begin_at(std::string_view text, size_t i) const;
+    // The first position from `from` at which some name may begin; npos
+    // when there is none.
+    size_t next_candidate(std::string_view text, size_t from) const;
     // The occurring name of lowest rank above `after`; none when there is none.
-    const std::pair<const std::string, rename>* next_occurring(std::string_view text, size_t after,
-                                                               bool first) const;
+    const entry* next_occurring(std::string_view text, size_t after, bool first) const;
 
     std::unordered_map<std::string, rename, name_hash, std::equal_to<>> names_;
-    std::map<size_t, size_t> lengths_;  // name length -> how many names have it
-    std::map<char, size_t> first_chars_;  // first character -> how many names have it
+    std::vector<std::pair<size_t, size_t>> lengths_;  // (name length, how many names have it), ascending
+    std::array<uint32_t, 256> first_chars_{};         // how many names begin with each character
+    size_t distinct_first_chars_ = 0;
+    char only_first_char_ = 0;  // the one first character, while there is only one
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool is_variable_label(const std::string& label) { return !label.empty() && label[0] == ']'; }
+bool is_variable_label(std::string_view label) { return !label.empty() && label[0] == ']'; }
 
 // ]0 to ]8 in a macro body stand for the call's parameters, not for labels.
 bool is_macro_parameter(const std::string& label) {
@@ -26,7 +26,7 @@ bool is_macro_parameter(const std::string& label) {
 // What a labelled line does to the renames in force: -1 after an error,
 // 0 when it defines nothing (a true variable ends the range of its name),
 // 1 when it defines a new variable label.
-int classify_definition(const std::string& label, bool assigns, const std::string& operand,
+int classify_definition(std::string_view label, bool assigns, const std::string& operand,
                         const source_line* line, operand_renames& renames, std::string& message) {
     if (assigns) {
         int uses = uses_current_address(operand, line, message);

@@ -42,8 +42,15 @@ void build_variable_table(omf_segment& segment) {
     table_sort(segment.tab_variable);
 }
 
+// While the segment is assembled the table keeps its entries and holds each
+// name once, so a link whose name still matches is what a look-up finds.
+variable* find_line_variable(const source_line& line, omf_segment& segment) {
+    if (line.variable_ref && line.variable_ref->name == line.label) return line.variable_ref;
+    return table_find(segment.tab_variable, line.label);
+}
+
 void evaluate_variable_line(source_line& line, omf_segment& segment) {
-    variable* entry = table_find(segment.tab_variable, line.label);
+    variable* entry = find_line_variable(line, segment);
     if (!entry) return;
     expression_result result = evaluate_expression(line.operand, &line, 4, segment);
     if (!result.message.empty())

@@ -41,6 +41,17 @@ TEST_F(lup_test, variables_show_in_the_form_of_their_first_assignment) {
               raised_message([&] { copy_lup_line(*missing, 1, segment); }));
 }
 
+// The forms show the low 32 bits: unsigned in hexadecimal, signed in decimal.
+TEST_F(lup_test, variable_forms_show_the_low_32_bits) {
+    add_variable("]HEX", -2, "$%X");
+    add_variable("]IMMHEX", 0x1ABCDEF01, "#$%X");
+    add_variable("]IMM", 0x180000000, "#%d");
+    add_variable("]DEC", 0xFFFFFFFF, "%d");
+    table_sort(segment.tab_variable);
+    source_line* line = add_lines({{"", "DA", "]HEX,]IMMHEX,]IMM,]DEC", line_type::data}});
+    EXPECT_EQ("$FFFFFFFE,#$ABCDEF01,#-2147483648,-1", copy_lup_line(*line, 1, segment)->operand);
+}
+
 TEST_F(lup_test, an_iteration_copies_statement_lines_with_fresh_labels) {
     source_line* lup = add_lines({{"", "LUP", "2", line_type::directive},
                                   {"LOOP", "DEX", "", line_type::code},

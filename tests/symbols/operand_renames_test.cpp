@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "expr/element.h"
+#include "symbols/operand_renames.h"
+
+namespace {
+
+// Renames apply in rank order, whole elements only, whatever characters
+// the names begin with; erasing a name stops it and leaves the others.
+// (Variable mode: "]" does not cut an element there.)
+TEST(operand_renames, rename_whole_elements_in_rank_order) {
+    operand_renames renames;
+    renames.set(":L", "A1", 0);
+    renames.set("]V", "B2", 1);
+    renames.set("LONGER", "C3", 2);
+    renames.set("A1", "D4", 3);  // reached through the rename of :L, which comes first
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {":L", "D4"},           {"]V+1", "B2+1"},   {"LONGER,X", "C3,X"},   {":LOOP", ":LOOP"},
+        {"]V+:L", "B2+D4"},     {"#<LONGER", "#<C3"}, {"NONE", "NONE"},     {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(std::string(c.expected) != c.text, renames.apply(text, variable_mode, nullptr)) << c.text;
+        EXPECT_EQ(c.expected, text) << c.text;
+    }
+    renames.erase("]V");
+    renames.erase("LONGER");
+    renames.erase("A1");
+    std::string text = "]V+:L+LONGER";
+    EXPECT_TRUE(renames.apply(text, variable_mode, nullptr));
+    EXPECT_EQ("]V+A1+LONGER", text);
+    renames.clear();
+    EXPECT_TRUE(renames.empty());
+    EXPECT_FALSE(renames.apply(text, variable_mode, nullptr));
+}
+
+}  // namespace
