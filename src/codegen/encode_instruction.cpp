@@ -109,19 +109,19 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     int64_t n = line.size - 1;
     operand_form& form = forms.of(line, segment);
 
-    expression_result first;
-    expression_result destination;
-    int64_t value = 0;
+    // A block move's values are one byte each: the source, then the
+    // destination.
+    expression_result first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line,
+                                                form.split_block ? 1 : n, segment);
+    std::optional<expression_result> destination;
+    int64_t value = first.value;
     if (form.split_block) {
-        first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line, 1, segment);
         destination = evaluate_or_raise(forms.second_value(form, segment), forms.tokens, form.encoded_second, line,
                                         1, segment);
-        value = block_move_banks(first.value, destination.value);
-    } else {
-        first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line, n, segment);
-        value = first.value;
+        value = block_move_banks(first.value, destination->value);
+    } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
         // A value outside bank 0 is never compacted to the direct page.
-        if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) line.no_direct_page = 1;
+        line.no_direct_page = 1;
     }
 
     if (line.address_mode == mode_number(address_mode::relative_8))
@@ -136,7 +136,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     line.full_value = first.value24;
     line.external_relocation = nullptr;
-    make_relocations(line, first, form.split_block ? &destination : nullptr);
+    make_relocations(line, first, destination ? &*destination : nullptr);
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

@@ -80,6 +80,12 @@ std::string_view reduce_operand(std::string_view t) {
     return t;
 }
 
+bool has_brace(std::string_view text) {
+    for (char c : text)
+        if (c == '{' || c == '}') return true;
+    return false;
+}
+
 bool is_block_move(const source_line& line) {
     return same_name_folded(line.opcode, "MVN") || same_name_folded(line.opcode, "MVP");
 }
@@ -104,7 +110,7 @@ operand_form& operand_forms::of(source_line& line, omf_segment& segment) {
     if (form.err_line) return form;
 
     std::string_view operand = line.operand;
-    if (operand.find_first_of("{}") != std::string_view::npos) {
+    if (has_brace(operand)) {
         std::string& unbraced = unbraced_.emplace_back();
         for (char c : operand)
             if (c != '{' && c != '}') unbraced += c;

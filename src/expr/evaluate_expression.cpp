@@ -80,10 +80,13 @@ bool find_source(std::string_view element, const source_line* line, omf_segment&
         message = str_printf("'%s' can't be translated as a Variable", std::string(element).c_str());
         return false;
     }
+    source.name = name;
+    source.asked_external = true;
     if ((source.external_ref = table_find(segment.tab_external, name))) {
         source.from = token_source::kind::external;
         return true;
     }
+    source.asked_label = true;
     if ((source.label_ref = table_find(segment.tab_label, name))) {
         source.from = token_source::kind::label;
         return true;
@@ -226,7 +229,10 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
         if (!token_value(pool.sources[prepared.first + i], census, tokens[i].value, result)) return result;
     }
     int64_t acc = 0;
-    if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message)) return result;
+    if (tokens.size() == 1 && tokens[0].kind == token_kind::value)
+        acc = tokens[0].value;  // a lone value is the whole pass
+    else if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message))
+        return result;
     report_relocation(acc, census, prepared.facts, field_size, result);
     result.value = select_bytes(acc, prepared.facts);
     return result;

@@ -46,6 +46,10 @@ struct token_source {
     variable* variable_ref = nullptr;
     external* external_ref = nullptr;
     label* label_ref = nullptr;
+    // The name asked of the external and label tables, and which of them
+    // were asked: the answers serve other readers of the same name.
+    std::string_view name;
+    bool asked_external = false, asked_label = false;
 };
 
 // The tokens of prepared expressions and where their values come from,

@@ -174,8 +174,10 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
         prefix.hash = true;
         i = 1;
     }
-    if (i < operand.size() && std::string_view("<>^|!").find(operand[i]) != std::string_view::npos)
-        prefix.mark = operand[i++];
+    if (i < operand.size()) {
+        char c = operand[i];
+        if (c == '<' || c == '>' || c == '^' || c == '|' || c == '!') prefix.mark = operand[i++];
+    }
     prefix.rest = operand.substr(i);
     // One look at each character: does the rest hold an operator, a brace?
     bool operation = false;
@@ -188,6 +190,13 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
         }
     }
     if (!operation && brace) {
+        // "{e}" with no other brace is e itself: no copy needed.
+        std::string_view rest = prefix.rest;
+        if (rest.size() >= 2 && rest.front() == '{' && rest.back() == '}' &&
+            rest.substr(1, rest.size() - 2).find_first_of("{}") == std::string_view::npos) {
+            prefix.rest = rest.substr(1, rest.size() - 2);
+            return;
+        }
         prefix.unbraced.reserve(prefix.rest.size());
         for (char c : prefix.rest)
             if (c != '{' && c != '}') prefix.unbraced.push_back(c);
