@@ -99,8 +99,7 @@ operand_forms::~operand_forms() {
     }
 }
 
-operand_form& operand_forms::of(source_line& line, omf_segment& segment) {
-    if (line.form) return *line.form;
+operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     if (count_ % chunk_size == 0) chunks_.push_back(std::make_unique<operand_form[]>(chunk_size));
     operand_form& form = chunks_.back()[count_ % chunk_size];
     ++count_;
@@ -126,8 +125,8 @@ operand_form& operand_forms::of(source_line& line, omf_segment& segment) {
 
     std::string_view value, second;
     form.kind = read_shape(operand, value, second);
+    if (form.kind == fk::implied) return form;  // nothing to size
     form.facts = read_mnemonic_facts(line);
-    if (form.kind == fk::implied) return form;
     // Nearly every such line is encoded: its values are prepared now, and
     // the estimates take their cut when they read the same text.
     form.value = estimate_operand(value, segment, scratch_, &first_value(form, segment), &tokens);

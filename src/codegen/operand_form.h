@@ -74,7 +74,7 @@ public:
     ~operand_forms();  // the lines forget their forms
 
     // The line's form, read at the first call.
-    operand_form& of(source_line& line, omf_segment& segment);
+    operand_form& of(source_line& line, omf_segment& segment) { return line.form ? *line.form : read(line, segment); }
 
     // The values the encoding evaluates, prepared at the first call.
     prepared_expression& first_value(operand_form& form, omf_segment& segment);
@@ -83,6 +83,8 @@ public:
     token_pool tokens;
 
 private:
+    operand_form& read(source_line& line, omf_segment& segment);
+
     static constexpr size_t chunk_size = 256;
     std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
     size_t count_ = 0;

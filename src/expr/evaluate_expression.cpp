@@ -67,12 +67,12 @@ bool find_source(std::string_view element, const source_line* line, omf_segment&
         source.number = 2 * (line->m_flag - '0') + (line->x_flag - '0');
         return true;
     }
+    std::string_view name = skip_hashes(element);
     switch (read_constant(element, source.number, message)) {
     case constant_read::read: return true;
     case constant_read::failed: return false;
     case constant_read::not_constant: break;
     }
-    std::string_view name = skip_hashes(element);
     if (!name.empty() && name[0] == ']') {
         source.variable_ref = table_find(segment.tab_variable, name);
         source.from = token_source::kind::variable;
@@ -169,8 +169,25 @@ bool find_token_source(token_pool& pool, uint32_t first, uint32_t i, const sourc
     return (group_start ? find_group_start_source : find_source)(token.text, line, segment, source, message);
 }
 
-bool allows_empty_operand(const source_line* line) {
-    return line && (same_word(line->opcode, "BRK") || same_word(line->opcode, "COP") || same_word(line->opcode, "WDM"));
+// The opcodes the evaluator treats apart, told by one look at the name:
+// PEA selects bytes as "#" does, MVN and MVP take bank bytes, and BRK, COP
+// and WDM may go without an operand.
+struct opcode_marks {
+    bool pea = false, block_move = false, allows_empty = false;
+};
+
+opcode_marks read_opcode_marks(std::string_view op) {
+    opcode_marks marks;
+    if (op.size() != 3) return marks;
+    switch (folded_letter(op[0])) {
+    case 'P': marks.pea = same_word(op, "PEA"); break;
+    case 'M': marks.block_move = same_word(op, "MVN") || same_word(op, "MVP"); break;
+    case 'B': marks.allows_empty = same_word(op, "BRK"); break;
+    case 'C': marks.allows_empty = same_word(op, "COP"); break;
+    case 'W': marks.allows_empty = same_word(op, "WDM"); break;
+    default: break;
+    }
+    return marks;
 }
 
 }  // namespace
@@ -183,12 +200,13 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     facts.high = prepared.prefix.mark == '>';
     facts.bank = prepared.prefix.mark == '^';
     if (line) {
-        facts.pea = same_word(line->opcode, "PEA");
-        facts.block_move = same_word(line->opcode, "MVN") || same_word(line->opcode, "MVP");
+        const opcode_marks marks = read_opcode_marks(line->opcode);
+        facts.pea = marks.pea;
+        facts.block_move = marks.block_move;
         facts.code = line->type == line_type::code;
         facts.data = line->type == line_type::data;
+        prepared.allows_empty = marks.allows_empty;
     }
-    prepared.allows_empty = allows_empty_operand(line);
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
     prepared.cut = cut_tokens(prepared.prefix.rest, pool.cut);
     prepared.count = static_cast<uint32_t>(pool.cut.size());
