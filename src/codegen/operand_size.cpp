@@ -44,10 +44,7 @@ struct element_census {
 // from the other elements. None when the element has no known form. A "<"
 // in front of the value (low byte) leaves the size to the value, as the
 // "<" prefix of a whole operand does.
-// `known` is what the evaluator found for the same element, if anything:
-// its table answers for the same name are taken as they are.
-bool count_value_element(std::string_view element, omf_segment& segment, element_census& census,
-                         const token_source* known) {
+bool count_value_element(std::string_view element, omf_segment& segment, element_census& census) {
     while (!element.empty() && element[0] == '#') element.remove_prefix(1);
     while (element.size() > 1 && element[0] == '<') element.remove_prefix(1);
     int size = 0;
@@ -63,14 +60,11 @@ bool count_value_element(std::string_view element, omf_segment& segment, element
             census.variable_max = std::max(census.variable_max, variable_size(*found));
             return true;
         }
-    const bool same_name = known && known->name == element;
-    if (size == 0 && (same_name && known->asked_label ? known->label_ref != nullptr
-                                                      : table_find(segment.tab_label, element) != nullptr)) {
+    if (size == 0 && table_find(segment.tab_label, element)) {
         ++census.symbols;
         size = 2;
     }
-    if (size == 0 && (same_name && known->asked_external ? known->external_ref != nullptr
-                                                         : table_find(segment.tab_external, element) != nullptr)) {
+    if (size == 0 && table_find(segment.tab_external, element)) {
         ++census.symbols;
         size = 3;
     }
@@ -82,12 +76,9 @@ bool count_value_element(std::string_view element, omf_segment& segment, element
 // when they do not, or when a value has no known form, with the reason in
 // `message` when there is one to fill.
 bool count_elements(std::span<const std::string_view> elements, std::string_view text, omf_segment& segment,
-                    element_census& census, std::string* message, std::span<const token_source> known = {}) {
+                    element_census& census, std::string* message) {
     auto whole = [text] { return std::string(text); };
-    if (elements.size() > 1 && elements[0] == "-") {
-        elements = elements.subspan(1);
-        if (!known.empty()) known = known.subspan(1);
-    }
+    if (elements.size() > 1 && elements[0] == "-") elements = elements.subspan(1);
     if (elements.size() % 2 == 0) {
         if (message)
             *message = str_printf("The number of element in '%s' is even (should be value [operator value "
@@ -104,7 +95,7 @@ bool count_elements(std::span<const std::string_view> elements, std::string_view
                                       whole().c_str());
             return false;
         }
-        if (!count_value_element(element, segment, census, known.empty() ? nullptr : &known[i])) {
+        if (!count_value_element(element, segment, census)) {
             if (message)
                 *message = str_printf("Can't find format for element '%s' in Operand '%s'",
                                       std::string(element).c_str(), whole().c_str());
@@ -191,17 +182,14 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     expression = expression_of(e);
 
     scratch.clear();
-    std::span<const token_source> known;
     if (same_cut && pool && same_cut->cut && same_cut->prefix.rest == expression) {
         for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
-        // The sources stop at the first token that names nothing.
-        if (same_cut->failed_at == UINT32_MAX) known = {pool->sources.data() + same_cut->first, same_cut->count};
     } else if (!cut_elements(expression, expression_mode, scratch)) {
         e.cut_failed = true;
         return e;
     }
     element_census census;
-    e.failed = !count_elements(scratch, text, segment, census, nullptr, known);
+    e.failed = !count_elements(scratch, text, segment, census, nullptr);
     e.fixed_max = static_cast<uint8_t>(census.fixed_max);
     e.symbols = census.symbols;
     e.has_variables = census.has_variables;

@@ -67,28 +67,29 @@ bool find_source(std::string_view element, const source_line* line, omf_segment&
         source.number = 2 * (line->m_flag - '0') + (line->x_flag - '0');
         return true;
     }
-    std::string_view name = skip_hashes(element);
     switch (read_constant(element, source.number, message)) {
     case constant_read::read: return true;
     case constant_read::failed: return false;
     case constant_read::not_constant: break;
     }
+    std::string_view name = skip_hashes(element);
     if (!name.empty() && name[0] == ']') {
-        source.variable_ref = table_find(segment.tab_variable, name);
-        source.from = token_source::kind::variable;
-        if (source.variable_ref) return true;
+        if (variable* found = table_find(segment.tab_variable, name)) {
+            source.from = token_source::kind::variable;
+            source.variable_ref = found;
+            return true;
+        }
         message = str_printf("'%s' can't be translated as a Variable", std::string(element).c_str());
         return false;
     }
-    source.name = name;
-    source.asked_external = true;
-    if ((source.external_ref = table_find(segment.tab_external, name))) {
+    if (external* found = table_find(segment.tab_external, name)) {
         source.from = token_source::kind::external;
+        source.external_ref = found;
         return true;
     }
-    source.asked_label = true;
-    if ((source.label_ref = table_find(segment.tab_label, name))) {
+    if (label* found = table_find(segment.tab_label, name)) {
         source.from = token_source::kind::label;
+        source.label_ref = found;
         return true;
     }
     return read_decimal_element(element, source.number, message);

@@ -37,19 +37,18 @@ struct operand_facts {
     bool code = false, data = false;
 };
 
-// Where the value of one value token comes from, found once.
+// Where the value of one value token comes from, found once: a number, or
+// the variable, external or label `from` names.
 struct token_source {
     enum class kind : uint8_t { number, variable, external, label };
     kind from = kind::number;
     bool low_byte = false;  // the token opens a group under "<": only its low byte counts
-    int64_t number = 0;
-    variable* variable_ref = nullptr;
-    external* external_ref = nullptr;
-    label* label_ref = nullptr;
-    // The name asked of the external and label tables, and which of them
-    // were asked: the answers serve other readers of the same name.
-    std::string_view name;
-    bool asked_external = false, asked_label = false;
+    union {
+        int64_t number = 0;
+        variable* variable_ref;
+        external* external_ref;
+        label* label_ref;
+    };
 };
 
 // The tokens of prepared expressions and where their values come from,
