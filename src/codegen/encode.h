@@ -39,8 +39,11 @@ void encode_instruction(source_line& line, omf_segment& segment, pass_report& re
 // The two-byte operand of MVN/MVP: source bank, destination bank.
 uint16_t block_move_banks(int64_t source, int64_t destination);
 
-// A new record in the current segment's relocations, kept in ascending offset
-// order (after the records of the same offset).
+// A new record in the segment's relocations, kept in ascending offset order
+// (after the records of the same offset).
+relocate_address* add_relocation(omf_segment& segment, uint8_t byte_count, int8_t shift, uint16_t offset,
+                                 uint16_t value, external* external_ref);
+// The same in the current segment.
 relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offset, uint16_t value,
                                  external* external_ref);
 

@@ -57,7 +57,8 @@ int64_t branch_displacement(const source_line& line, const expression_result& ta
 
 // The records of a relocatable or external operand. For a block move the
 // first operand is the source, at the second operand byte.
-void make_relocations(source_line& line, const expression_result& first, const expression_result* destination) {
+void make_relocations(source_line& line, omf_segment& segment, const expression_result& first,
+                      const expression_result* destination) {
     bool block = destination != nullptr;
     int r1 = first.relocatable;
     int r2 = block ? destination->relocatable : 0;
@@ -76,14 +77,14 @@ void make_relocations(source_line& line, const expression_result& first, const e
     if (r1) {
         auto offset = static_cast<uint16_t>(base + 1 + (block ? 1 : 0));
         relocate_address* record =
-            add_relocation(first.byte_count, first.shift, offset, first.value16, first.external_ref);
+            add_relocation(segment, first.byte_count, first.shift, offset, first.value16, first.external_ref);
         record->pc_relative = relative && first.external_ref ? 1 : 0;
         record->line = record->pc_relative ? &line : nullptr;
         record->line_bytes = &line.operand_bytes[block ? 1 : 0];
         if (first.external_ref) line.external_relocation = record;
     }
     if (r2) {
-        relocate_address* record = add_relocation(destination->byte_count, destination->shift,
+        relocate_address* record = add_relocation(segment, destination->byte_count, destination->shift,
                                                   static_cast<uint16_t>(base + 1), destination->value16,
                                                   destination->external_ref);
         record->line_bytes = &line.operand_bytes[0];
@@ -136,7 +137,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     line.full_value = first.value24;
     line.external_relocation = nullptr;
-    make_relocations(line, first, destination ? &*destination : nullptr);
+    make_relocations(line, segment, first, destination ? &*destination : nullptr);
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

@@ -86,10 +86,6 @@ bool has_brace(std::string_view text) {
     return false;
 }
 
-bool is_block_move(const source_line& line) {
-    return same_name_folded(line.opcode, "MVN") || same_name_folded(line.opcode, "MVP");
-}
-
 }  // namespace
 
 operand_forms::~operand_forms() {
@@ -117,7 +113,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     }
     form.encoded = reduce_operand(line.operand);
     size_t comma = form.encoded.find(',');
-    if (is_block_move(line) && comma != std::string_view::npos) {
+    if (comma != std::string_view::npos && is_block_move(line.opcode)) {
         form.split_block = true;
         form.encoded_second = form.encoded.substr(comma + 1);
         form.encoded = form.encoded.substr(0, comma);

@@ -22,10 +22,6 @@ bool is_long_mnemonic(std::string_view opcode) {
     return false;
 }
 
-bool is_block_move(std::string_view opcode) {
-    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
-}
-
 bool is_operator_element(std::string_view element) {
     static constexpr std::string_view operators = "<=>#+-*/&.!{} \t\n";
     return element.size() == 1 && operators.find(element[0]) != std::string_view::npos;
@@ -157,6 +153,10 @@ int address_size(int max, const operand_estimate& e, const mnemonic_facts& facts
 }
 
 }  // namespace
+
+bool is_block_move(std::string_view opcode) {
+    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
+}
 
 mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
