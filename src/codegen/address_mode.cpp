@@ -77,7 +77,7 @@ struct mode_decoder {
 
     am block_move() {
         int source = size_of(form.value);
-        int destination = size_of(form.second);
+        int destination = size_of(form.second->estimate);  // a block move has its second value
         bool fits = source >= 1 && source <= 3 && destination >= 1 && destination <= 3;
         return fits ? am::block_move : am::none;
     }

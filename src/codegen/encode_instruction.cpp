@@ -117,8 +117,8 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     std::optional<expression_result> destination;
     int64_t value = first.value;
     if (form.split_block) {
-        destination = evaluate_or_raise(forms.second_value(form, segment), forms.tokens, form.encoded_second, line,
-                                        1, segment);
+        destination = evaluate_or_raise(forms.destination_value(form, segment), forms.tokens, form.second->encoded,
+                                        line, 1, segment);
         value = block_move_banks(first.value, destination->value);
     } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
         // A value outside bank 0 is never compacted to the direct page.

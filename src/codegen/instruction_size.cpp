@@ -65,9 +65,10 @@ namespace {
 // whose sizing prints a message is decoded every time, so that it prints
 // as often.
 bool decoded_alike(const source_line& line, const operand_form& form) {
+    auto settled = [](const operand_estimate& e) { return !e.has_variables && !e.cut_failed; };
     return form.decoded && line.direct_page == form.decoded_direct_page &&
-           line.no_direct_page == form.decoded_no_direct_page && !form.value.has_variables &&
-           !form.second.has_variables && !form.value.cut_failed && !form.second.cut_failed;
+           line.no_direct_page == form.decoded_no_direct_page && settled(form.value) &&
+           (!form.second || settled(form.second->estimate));
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     size_t comma = form.encoded.find(',');
     if (comma != std::string_view::npos && is_block_move(line.opcode)) {
         form.split_block = true;
-        form.encoded_second = form.encoded.substr(comma + 1);
+        form.second = std::make_unique<second_value>();
+        form.second->encoded = form.encoded.substr(comma + 1);
         form.encoded = form.encoded.substr(0, comma);
     }
 
@@ -126,9 +127,11 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     // Nearly every such line is encoded: its values are prepared now, and
     // the estimates take their cut when they read the same text.
     form.value = estimate_operand(value, segment, scratch_, &first_value(form, segment), &tokens);
-    if (form.kind == fk::block_move)
-        form.second = estimate_operand(second, segment, scratch_,
-                                       form.split_block ? &second_value(form, segment) : nullptr, &tokens);
+    if (form.kind == fk::block_move) {
+        if (!form.second) form.second = std::make_unique<second_value>();
+        form.second->estimate = estimate_operand(
+            second, segment, scratch_, form.split_block ? &destination_value(form, segment) : nullptr, &tokens);
+    }
     return form;
 }
 
@@ -140,10 +143,11 @@ prepared_expression& operand_forms::first_value(operand_form& form, omf_segment&
     return form.first_value;
 }
 
-prepared_expression& operand_forms::second_value(operand_form& form, omf_segment& segment) {
-    if (!form.second_value) {
-        form.second_value = std::make_unique<prepared_expression>();
-        prepare_expression(*form.second_value, tokens, form.encoded_second, form.line, segment);
+prepared_expression& operand_forms::destination_value(operand_form& form, omf_segment& segment) {
+    second_value& destination = *form.second;  // there when the form is split
+    if (!destination.prepared) {
+        prepare_expression(destination.value, tokens, destination.encoded, form.line, segment);
+        destination.prepared = true;
     }
-    return *form.second_value;
+    return destination.value;
 }

@@ -30,30 +30,35 @@ enum class form_kind : uint8_t {
     block_move,              // e,e
 };
 
+// The second value of a block move (e,e), kept apart: few lines have one.
+struct second_value {
+    operand_estimate estimate;  // what the mode decoding sizes
+    std::string_view encoded;   // what the encoding evaluates, when the mnemonic is MVN or MVP
+    bool prepared = false;
+    prepared_expression value;
+};
+
 struct operand_form {
     source_line* line = nullptr;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
-    // What the mode decoding weighs. It reads the operand without its
-    // braces (the table keeps that text when the operand has braces).
-    operand_estimate value;
-    operand_estimate second;  // the destination of a block move
-    mnemonic_facts facts;
-
-    // What the encoding evaluates: the operand less its index suffixes and
-    // brackets, braces kept, cut at the comma of a block move. Views of the
-    // line's operand.
-    std::string_view encoded;
-    std::string_view encoded_second;
-    bool split_block = false;
+    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
-    prepared_expression first_value;
-    std::unique_ptr<prepared_expression> second_value;  // a block move's destination
-
-    // The inputs and the opcode lookup of the last decoding.
+    // The inputs of the last decoding.
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
+    // What the mode decoding weighs. It reads the operand without its
+    // braces (the table keeps that text when the operand has braces).
+    operand_estimate value;
+    mnemonic_facts facts;
+    // What the encoding evaluates: the operand less its index suffixes and
+    // brackets, braces kept, cut at the comma of a block move. A view of
+    // the line's operand.
+    std::string_view encoded;
+    prepared_expression first_value;
+    std::unique_ptr<second_value> second;
+    // The opcode lookup of the last decoding.
     address_mode looked_up_mode = address_mode::none;
     const opcode_entry* looked_up = nullptr;
 
@@ -78,7 +83,7 @@ public:
 
     // The values the encoding evaluates, prepared at the first call.
     prepared_expression& first_value(operand_form& form, omf_segment& segment);
-    prepared_expression& second_value(operand_form& form, omf_segment& segment);
+    prepared_expression& destination_value(operand_form& form, omf_segment& segment);
 
     token_pool tokens;
 

@@ -182,7 +182,7 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     expression = expression_of(e);
 
     scratch.clear();
-    if (same_cut && pool && same_cut->cut && same_cut->prefix.rest == expression) {
+    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
         for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
     } else if (!cut_elements(expression, expression_mode, scratch)) {
         e.cut_failed = true;

@@ -195,11 +195,15 @@ opcode_marks read_opcode_marks(std::string_view op) {
 
 void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
                         const source_line* line, omf_segment& segment) {
-    read_prefix(operand, prepared.prefix);
+    operand_prefix prefix;
+    read_prefix(operand, prefix);
+    prepared.rest = prefix.rest;
+    if (prefix.rest.data() == prefix.unbraced.data())
+        prepared.rest = pool.texts.emplace_front(std::move(prefix.unbraced));
     operand_facts& facts = prepared.facts;
-    facts.hash = prepared.prefix.hash;
-    facts.high = prepared.prefix.mark == '>';
-    facts.bank = prepared.prefix.mark == '^';
+    facts.hash = prefix.hash;
+    facts.high = prefix.mark == '>';
+    facts.bank = prefix.mark == '^';
     if (line) {
         const opcode_marks marks = read_opcode_marks(line->opcode);
         facts.pea = marks.pea;
@@ -209,7 +213,7 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         prepared.allows_empty = marks.allows_empty;
     }
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
-    prepared.cut = cut_tokens(prepared.prefix.rest, pool.cut);
+    prepared.cut = cut_tokens(prepared.rest, pool.cut);
     prepared.count = static_cast<uint32_t>(pool.cut.size());
     pool.tokens.insert(pool.tokens.end(), pool.cut.begin(), pool.cut.end());
     pool.sources.resize(pool.tokens.size());
@@ -228,9 +232,9 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
     expression_result result;
     if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
     if (!prepared.cut) {
-        report_missing_delimiter(prepared.prefix.rest, line);
+        report_missing_delimiter(prepared.rest, line);
         result.message = str_printf("Impossible to decode Operand '%s' as element table",
-                                    std::string(prepared.prefix.rest).c_str());
+                                    std::string(prepared.rest).c_str());
         return result;
     }
     std::span<expr_token> tokens(pool.tokens.data() + prepared.first, prepared.count);

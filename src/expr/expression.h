@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,16 +57,17 @@ struct token_source {
 struct token_pool {
     std::vector<expr_token> tokens;
     std::vector<token_source> sources;
-    std::vector<expr_token> cut;  // the tokens of the expression being prepared
+    std::vector<expr_token> cut;         // the tokens of the expression being prepared
+    std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
 };
 
 // An operand cut into tokens once, with its names looked up once, for
 // evaluations that differ only in label addresses, variable values and the
 // line's address: the symbol tables and the line's opcode, type and widths
 // must not change while it is in use. Its tokens view the operand text,
-// which must outlive it, or `prefix`, so it does not move.
+// which must outlive it, or a text of the pool.
 struct prepared_expression {
-    operand_prefix prefix;
+    std::string_view rest;      // the operand after its prefix, as the tokens cut it
     bool cut = false;           // false: an unterminated string, reported at every evaluation
     bool allows_empty = false;  // BRK, COP and WDM may go without an operand
     operand_facts facts;

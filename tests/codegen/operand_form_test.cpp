@@ -52,9 +52,9 @@ TEST_F(OperandForm, ShapesAndTheTextsEachSideReads) {
         EXPECT_EQ(line.form, &form);
         EXPECT_EQ(form.kind, c.kind) << c.operand;
         EXPECT_EQ(form.value.text, c.value) << c.operand;
-        EXPECT_EQ(form.second.text, c.second) << c.operand;
+        EXPECT_EQ(form.second ? form.second->estimate.text : "", c.second) << c.operand;
         EXPECT_EQ(form.encoded, c.encoded) << c.operand;
-        EXPECT_EQ(form.encoded_second, c.encoded_second) << c.operand;
+        EXPECT_EQ(form.second ? form.second->encoded : "", c.encoded_second) << c.operand;
     }
 }
 
