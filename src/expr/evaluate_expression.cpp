@@ -212,10 +212,16 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         facts.data = line->type == line_type::data;
         prepared.allows_empty = marks.allows_empty;
     }
+    // The cut looks back at the tokens before it: each expression is cut on
+    // its own, straight into an empty pool.
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
-    prepared.cut = cut_tokens(prepared.rest, pool.cut);
-    prepared.count = static_cast<uint32_t>(pool.cut.size());
-    pool.tokens.insert(pool.tokens.end(), pool.cut.begin(), pool.cut.end());
+    if (pool.tokens.empty()) {
+        prepared.cut = cut_tokens(prepared.rest, pool.tokens);
+    } else {
+        prepared.cut = cut_tokens(prepared.rest, pool.cut);
+        pool.tokens.insert(pool.tokens.end(), pool.cut.begin(), pool.cut.end());
+    }
+    prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
     pool.sources.resize(pool.tokens.size());
     // Reading stops at the first element that names nothing: the
     // evaluation stops there too.
@@ -264,7 +270,7 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
 expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
                                       omf_segment& segment) {
     token_pool pool;
-    pool.cut.reserve(16);
+    pool.tokens.reserve(16);
     prepared_expression prepared;
     prepare_expression(prepared, pool, operand, line, segment);
     return evaluate_prepared(prepared, pool, line, field_size, segment);
