@@ -22,11 +22,6 @@ bool is_long_mnemonic(std::string_view opcode) {
     return false;
 }
 
-bool is_operator_element(std::string_view element) {
-    static constexpr std::string_view operators = "<=>#+-*/&.!{} \t\n";
-    return element.size() == 1 && operators.find(element[0]) != std::string_view::npos;
-}
-
 // What the value elements of one expression add up to.
 struct element_census {
     int fixed_max = 0;     // largest element other than the variables
@@ -85,7 +80,7 @@ bool count_elements(std::span<const std::string_view> elements, std::string_view
     for (size_t i = 0; i < elements.size(); ++i) {
         std::string_view element = elements[i];
         if (i % 2 == 1) {
-            if (is_operator_element(element)) continue;
+            if (element_cut::is_operator_element(element)) continue;  // the cut never makes a blank element
             if (message)
                 *message = str_printf("Can't recognize Operator '%s' in Operand '%s'", std::string(element).c_str(),
                                       whole().c_str());
