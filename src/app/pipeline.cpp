@@ -10,6 +10,7 @@
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen/line_warnings.h"
+#include "codegen/operand_form.h"
 #include "codegen/widths.h"
 #include "expand/conditionals.h"
 #include "expand/lups.h"
@@ -29,28 +30,37 @@ void stage(const char* text) {
     if (get_verbosity() != -1) console() << text;
 }
 
-// The size, address, encoding and compaction stages, repeated until
-// compaction changes nothing. A branch that misses its target is only an
-// error when it still misses once the lines stop moving.
+// One pass of the size, address, encoding and compaction stages. The
+// operand forms are read in the first pass and kept for the others.
+pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_forms& forms, bool first) {
+    if (first) stage("    o Compute Operand Code size...\n");
+    compute_code_sizes(segment, forms);
+    if (first) stage("    o Compute Operand Data size...\n");
+    compute_data_sizes(segment);
+    if (first) stage("    o Compute Line address...\n");
+    compute_line_addresses(segment, project);
+    if (first) stage("    o Build Code Line...\n");
+    pass_report report = build_code_lines(segment, forms);
+    if (first) stage("    o Compact Code for Direct Page Lines...\n");
+    report.changed = compact_direct_page(segment) != 0;
+    return report;
+}
+
+// The passes, repeated until compaction changes nothing. A branch that
+// misses its target is only an error when it still misses once the lines
+// stop moving. Compaction only ever marks more lines, and each line once,
+// so the loop ends.
 void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
-    parameter& param = get_parameter();
+    operand_forms forms;
     for (bool first = true;; first = false) {
-        param.deferred_error.clear();
-        int bad_jump = 0;
-        if (first) stage("    o Compute Operand Code size...\n");
-        compute_code_sizes(segment);
-        if (first) stage("    o Compute Operand Data size...\n");
-        compute_data_sizes(segment);
-        if (first) stage("    o Compute Line address...\n");
-        compute_line_addresses(segment, project);
-        if (first) stage("    o Build Code Line...\n");
-        build_code_lines(segment, bad_jump);
-        if (first) stage("    o Compact Code for Direct Page Lines...\n");
-        int changed = compact_direct_page(segment);
-        if (!changed && bad_jump) raise_error(param.deferred_error, param.deferred_place);
-        if (!changed && !bad_jump) return;
-        segment.relocations.clear();
-        segment.relocation_count = 0;
+        pass_report report = run_layout_pass(project, segment, forms, first);
+        if (report.changed) {
+            segment.relocations.clear();
+            segment.relocation_count = 0;
+            continue;
+        }
+        if (report.branch_error) raise_error(report.branch_error->message, report.branch_error->place);
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 // line order, and the segment's output name.
 
 #include "codegen/encode.h"
+#include "codegen/operand_form.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
 
@@ -22,12 +23,13 @@ std::string output_name_from(const std::string& operand) {
     return operand;
 }
 
-void build_code_lines(omf_segment& segment, int& bad_jump) {
+pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
+    pass_report report;
     bool named = false;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {
-            encode_instruction(*line, segment, bad_jump);
+            encode_instruction(*line, forms, segment, report);
         } else if (line->type == line_type::variable) {
             evaluate_variable_line(*line, segment);
         } else if (!named && names_output(*line)) {
@@ -35,4 +37,5 @@ void build_code_lines(omf_segment& segment, int& bad_jump) {
             named = true;
         }
     }
+    return report;
 }

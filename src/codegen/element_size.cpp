@@ -73,7 +73,11 @@ std::optional<int> variable_element_size(std::string_view element, omf_segment& 
     if (element.size() < 2 || element[0] != ']') return std::nullopt;
     const variable* found = table_find(segment.tab_variable, element);
     if (!found) return std::nullopt;
-    if (found->value < 256) return 1;
-    if (found->value < 65536) return 2;
+    return variable_size(*found);
+}
+
+int variable_size(const variable& entry) {
+    if (entry.value < 256) return 1;
+    if (entry.value < 65536) return 2;
     return 3;
 }

@@ -2,26 +2,48 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/records.h"
 
 struct expression_result;
+class operand_forms;
+
+// An error held back until the passes settle, with the line it names.
+struct held_error {
+    std::string message;
+    diagnostic place;  // where it happened, in plain words
+};
+
+// What one pass of the size, address, encoding and compaction stages tells
+// the pass loop: whether compaction moved a line to the direct page, and
+// the first branch of the pass that missed its target. The branch error
+// counts only when it still misses once the lines stop moving.
+struct pass_report {
+    bool changed = false;
+    std::optional<held_error> branch_error;
+};
 
 // The stage: encodes every instruction line, assigns Variable lines in order
 // and takes the output name from the first DSK, LNK or SAV line. A branch
-// that misses its target sets `bad_jump` and leaves its message in the
-// parameter record's `deferred_error`.
-void build_code_lines(omf_segment& segment, int& bad_jump);
+// that misses its target goes into the report.
+pass_report build_code_lines(omf_segment& segment, operand_forms& forms);
 
-// Fills one instruction's operand bytes, values and relocation records.
-void encode_instruction(source_line& line, omf_segment& segment, int& bad_jump);
+// Fills one instruction's operand bytes, values and relocation records from
+// its form in `forms`.
+void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report);
+// The same for a line on its own, its form read on the spot.
+void encode_instruction(source_line& line, omf_segment& segment, pass_report& report);
 
 // The two-byte operand of MVN/MVP: source bank, destination bank.
 uint16_t block_move_banks(int64_t source, int64_t destination);
 
-// A new record in the current segment's relocations, kept in ascending offset
-// order (after the records of the same offset).
+// A new record in the segment's relocations, kept in ascending offset order
+// (after the records of the same offset).
+relocate_address* add_relocation(omf_segment& segment, uint8_t byte_count, int8_t shift, uint16_t offset,
+                                 uint16_t value, external* external_ref);
+// The same in the current segment.
 relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offset, uint16_t value,
                                  external* external_ref);
 

@@ -3,6 +3,7 @@
 
 #include "codegen/encode.h"
 #include "codegen/opcode_table.h"
+#include "codegen/operand_form.h"
 #include "codegen/operand_problem.h"
 #include "expr/expression.h"
 #include "source/source_file.h"
@@ -12,51 +13,26 @@
 
 namespace {
 
-bool strip_index(std::string& t, char letter) {
-    if (t.size() <= 2 || t[t.size() - 2] != ',') return false;
-    char c = t.back();
-    if (c != letter && c != letter - 'A' + 'a') return false;
-    t.resize(t.size() - 2);
-    return true;
-}
-
-bool strip_enclosing(std::string& t, char open, char close) {
-    if (t.size() <= 2 || t.front() != open || t.back() != close) return false;
-    t = t.substr(1, t.size() - 2);
-    return true;
-}
-
-// (e,S),Y and (e,X) both become e: index suffixes and brackets go, braces
-// stay because they belong to the expression.
-std::string reduce_operand(std::string t) {
-    for (bool changed = true; changed;) {
-        changed = false;
-        changed |= strip_index(t, 'X');
-        changed |= strip_index(t, 'Y');
-        changed |= strip_index(t, 'S');
-        changed |= strip_enclosing(t, '(', ')');
-        changed |= strip_enclosing(t, '[', ']');
-    }
-    return t;
-}
-
-expression_result evaluate_or_raise(const std::string& text, source_line& line, int64_t field_size,
-                                    omf_segment& segment) {
-    expression_result result = evaluate_expression(text, &line, field_size, segment);
-    if (!result.message.empty())
+expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& pool, std::string_view text,
+                                    source_line& line, int64_t field_size, omf_segment& segment) {
+    expression_result result = evaluate_prepared(prepared, pool, &line, field_size, segment);
+    if (!result.message.empty()) {
+        std::string written(text);
         raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
-                               text.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
+                               written.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
                                file_name_of(line), result.message.c_str()),
                     diagnostic_at(line, line_problem_text(line, segment,
-                                                          str_printf("cannot evaluate operand '%s': %s", text.c_str(),
-                                                                     result.message.c_str()))));
+                                                          str_printf("cannot evaluate operand '%s': %s",
+                                                                     written.c_str(), result.message.c_str()))));
+    }
     return result;
 }
 
 // The displacement of a branch whose next instruction starts `reach` bytes
 // after it (2 for the 8-bit branches, 3 for BRL and PER). A target out of
 // reach notes the first such message of the pass and gives 0.
-int64_t branch_displacement(const source_line& line, const expression_result& target, int reach, int& bad_jump) {
+int64_t branch_displacement(const source_line& line, const expression_result& target, int reach,
+                            pass_report& report) {
     if (target.external_ref) return 0;
     int64_t t = target.value & 0xFFFF;
     int64_t next = (line.address & 0xFFFF) + reach;
@@ -67,23 +43,22 @@ int64_t branch_displacement(const source_line& line, const expression_result& ta
     } else if (t - next <= modulus / 2 - 1) {
         return t - next;
     }
-    if (bad_jump == 0) {
-        parameter& param = get_parameter();
-        param.deferred_error =
+    if (!report.branch_error) {
+        report.branch_error = held_error{
             str_printf("Bad Jump for instruction '%s  %s' (line %d, file '%s') : Too long", line.opcode.c_str(),
-                       line.operand.c_str(), line.line_number, file_name_of(line));
-        param.deferred_place = diagnostic_at(
-            line, str_printf("branch target '%s' out of range (%lld bytes away, reach is %lld to %lld)",
-                             line.operand.c_str(), static_cast<long long>(t - next),
-                             static_cast<long long>(-modulus / 2), static_cast<long long>(modulus / 2 - 1)));
-        bad_jump = 1;
+                       line.operand.c_str(), line.line_number, file_name_of(line)),
+            diagnostic_at(line, str_printf("branch target '%s' out of range (%lld bytes away, reach is %lld to %lld)",
+                                           line.operand.c_str(), static_cast<long long>(t - next),
+                                           static_cast<long long>(-modulus / 2),
+                                           static_cast<long long>(modulus / 2 - 1)))};
     }
     return 0;
 }
 
 // The records of a relocatable or external operand. For a block move the
 // first operand is the source, at the second operand byte.
-void make_relocations(source_line& line, const expression_result& first, const expression_result* destination) {
+void make_relocations(source_line& line, omf_segment& segment, const expression_result& first,
+                      const expression_result* destination) {
     bool block = destination != nullptr;
     int r1 = first.relocatable;
     int r2 = block ? destination->relocatable : 0;
@@ -102,23 +77,19 @@ void make_relocations(source_line& line, const expression_result& first, const e
     if (r1) {
         auto offset = static_cast<uint16_t>(base + 1 + (block ? 1 : 0));
         relocate_address* record =
-            add_relocation(first.byte_count, first.shift, offset, first.value16, first.external_ref);
+            add_relocation(segment, first.byte_count, first.shift, offset, first.value16, first.external_ref);
         record->pc_relative = relative && first.external_ref ? 1 : 0;
         record->line = record->pc_relative ? &line : nullptr;
         record->line_bytes = &line.operand_bytes[block ? 1 : 0];
         if (first.external_ref) line.external_relocation = record;
     }
     if (r2) {
-        relocate_address* record = add_relocation(destination->byte_count, destination->shift,
+        relocate_address* record = add_relocation(segment, destination->byte_count, destination->shift,
                                                   static_cast<uint16_t>(base + 1), destination->value16,
                                                   destination->external_ref);
         record->line_bytes = &line.operand_bytes[0];
     }
     line.relocation_text = relocation_text(r1 == 0 && r2 == 1 ? *destination : first);
-}
-
-bool is_block_move(const std::string& opcode) {
-    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
 }
 
 }  // namespace
@@ -134,32 +105,30 @@ uint16_t block_move_banks(int64_t source, int64_t destination) {
     return static_cast<uint16_t>(bank(source) * 256 + bank(destination));
 }
 
-void encode_instruction(source_line& line, omf_segment& segment, int& bad_jump) {
+void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
     if (line.size <= 1) return;
-    std::string reduced = reduce_operand(line.operand);
     int64_t n = line.size - 1;
+    operand_form& form = forms.of(line, segment);
 
-    expression_result first;
-    expression_result destination;
-    bool block = false;
-    int64_t value = 0;
-    size_t comma = reduced.find(',');
-    if (is_block_move(line.opcode) && comma != std::string::npos) {
-        block = true;
-        first = evaluate_or_raise(reduced.substr(0, comma), line, 1, segment);
-        destination = evaluate_or_raise(reduced.substr(comma + 1), line, 1, segment);
-        value = block_move_banks(first.value, destination.value);
-    } else {
-        first = evaluate_or_raise(reduced, line, n, segment);
-        value = first.value;
+    // A block move's values are one byte each: the source, then the
+    // destination.
+    expression_result first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line,
+                                                form.split_block ? 1 : n, segment);
+    std::optional<expression_result> destination;
+    int64_t value = first.value;
+    if (form.split_block) {
+        destination = evaluate_or_raise(forms.destination_value(form, segment), forms.tokens, form.second->encoded,
+                                        line, 1, segment);
+        value = block_move_banks(first.value, destination->value);
+    } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
         // A value outside bank 0 is never compacted to the direct page.
-        if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) line.no_direct_page = 1;
+        line.no_direct_page = 1;
     }
 
     if (line.address_mode == mode_number(address_mode::relative_8))
-        value = branch_displacement(line, first, 2, bad_jump);
+        value = branch_displacement(line, first, 2, report);
     else if (line.address_mode == mode_number(address_mode::relative_16))
-        value = branch_displacement(line, first, 3, bad_jump);
+        value = branch_displacement(line, first, 3, report);
 
     line.operand_value = value;
     line.operand_bytes = {};
@@ -168,5 +137,10 @@ void encode_instruction(source_line& line, omf_segment& segment, int& bad_jump) 
     if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     line.full_value = first.value24;
     line.external_relocation = nullptr;
-    make_relocations(line, first, block ? &destination : nullptr);
+    make_relocations(line, segment, first, destination ? &*destination : nullptr);
+}
+
+void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {
+    operand_forms forms;
+    encode_instruction(line, forms, segment, report);
 }

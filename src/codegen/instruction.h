@@ -4,32 +4,73 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codegen/opcode_table.h"
 #include "store/records.h"
 
+struct operand_form;
+class operand_forms;
+struct prepared_expression;
+struct token_pool;
+
 // The stage: every active Code line gets its address mode, opcode byte and
 // size; other lines except Data get size 0. Raises on an undecodable line.
-void compute_code_sizes(omf_segment& segment);
+// A line whose form was decoded in an earlier pass with the same inputs
+// (direct-page marks, no variable in its operand) keeps its result.
+void compute_code_sizes(omf_segment& segment, operand_forms& forms);
 
-// Decides `address_mode`, `opcode_byte` and `size` of one Code line.
+// Decides `address_mode`, `opcode_byte` and `size` of one Code line from
+// its form.
+void decode_instruction(source_line& line, operand_form& form, omf_segment& segment);
+// The same for a line on its own, its form read on the spot.
 void decode_instruction(source_line& line, omf_segment& segment);
 
-// The address mode the operand's written form asks for, or `none`; the
-// reason of a failed size goes into `message`.
-address_mode decode_address_mode(source_line& line, omf_segment& segment, std::string& message);
+// The address mode the operand's form asks for, or `none`; the reason of a
+// failed size goes into `message`.
+address_mode decode_address_mode(source_line& line, const operand_form& form, omf_segment& segment,
+                                 std::string& message);
 
-// Estimated byte size (1..4) of the expression `text`, or 0 with a reason in
-// `message`. `is_address` tells whether it is an address or a plain value.
-// May set the line's `no_direct_page`.
-int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
-                 std::string& message);
-// The same for the operand of an absolute or long form (e, e,X, e,Y): a
-// plain number (such as the difference of two labels) is an address there
-// when the line asks for one with a ">", "!" or "|" prefix, a long mnemonic
-// or a mnemonic that takes no immediate value.
-int address_operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
-                         std::string& message);
+// What the mnemonic says about operand sizes, read once per line.
+struct mnemonic_facts {
+    bool long_mnemonic = false;   // ADCL, JML, ...: the operand is long
+    bool block_move = false;      // MVN, MVP
+    int width = 0;                // `register_width` of the line
+};
+mnemonic_facts read_mnemonic_facts(const source_line& line);
+// MVN or MVP, whose operand is two banks.
+bool is_block_move(std::string_view opcode);
+
+// The written form of one value, judged once: its prefixes and the sizes
+// of its elements. Variables are sized again at each use, from their
+// current value, and the reason of a failure is worked out again when it is
+// asked for. Views `text`, which must outlive it.
+struct operand_estimate {
+    std::string_view text;  // as written, for the messages
+    bool empty = false;
+    bool cut_failed = false;  // an unterminated string, reported at every use
+    bool failed = false;      // an element that cannot be sized
+    bool immediate = false, force_long = false, force_absolute = false;
+    bool has_variables = false;
+    uint8_t fixed_max = 0;  // largest element other than the variables
+    int symbols = 0;        // labels and externals met
+};
+
+// Judges `text`; `scratch` holds the elements while it does. When
+// `same_cut` is an expression of `pool` prepared from the same text, its
+// tokens are the elements: the cut depends on the text alone.
+operand_estimate estimate_operand(std::string_view text, omf_segment& segment, std::vector<std::string_view>& scratch,
+                                  const prepared_expression* same_cut = nullptr, const token_pool* pool = nullptr);
+
+// Estimated byte size (1..4) of the estimated value on `line`, or 0 with a
+// reason in `message`. `is_address` tells whether it is an address or a
+// plain value. May set the line's `no_direct_page`. `address_form` is set
+// for the operand of an absolute or long form (e, e,X, e,Y): a plain number
+// (such as the difference of two labels) is an address there when the line
+// asks for one with a ">", "!" or "|" prefix, a long mnemonic or a mnemonic
+// that takes no immediate value.
+int estimated_size(const operand_estimate& estimate, const mnemonic_facts& facts, source_line& line,
+                   omf_segment& segment, bool address_form, int& is_address, std::string& message);
 
 // 8 or 16 from the line's index or accumulator flag; 0 when not yet known.
 int register_width(const source_line& line);
@@ -41,3 +82,5 @@ std::optional<int> hexadecimal_element_size(std::string_view element);
 std::optional<int> binary_element_size(std::string_view element);
 std::optional<int> character_element_size(std::string_view element);
 std::optional<int> variable_element_size(std::string_view element, omf_segment& segment);
+// The byte size of a variable's current value.
+int variable_size(const variable& entry);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "codegen/instruction.h"
+#include "codegen/operand_form.h"
 #include "codegen/operand_problem.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
@@ -25,8 +26,8 @@ namespace {
 
 }  // namespace
 
-void decode_instruction(source_line& line, omf_segment& segment) {
-    if (opcode_is(line, "ERR")) {
+void decode_instruction(source_line& line, operand_form& form, omf_segment& segment) {
+    if (form.err_line) {
         // Evaluated once the addresses are final; no bytes in the passes.
         line.size = 0;
         line.opcode_byte = 0;
@@ -34,9 +35,16 @@ void decode_instruction(source_line& line, omf_segment& segment) {
         return;
     }
     std::string message;
-    address_mode mode = decode_address_mode(line, segment, message);
+    address_mode mode = decode_address_mode(line, form, segment, message);
+    form.decoded = true;
+    form.decoded_direct_page = line.direct_page;
+    form.decoded_no_direct_page = line.no_direct_page;
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
-    if (const opcode_entry* entry = find_opcode(line.opcode, mode)) {
+    if (form.looked_up_mode != mode) {
+        form.looked_up_mode = mode;
+        form.looked_up = find_opcode(line.opcode, mode);
+    }
+    if (const opcode_entry* entry = form.looked_up) {
         line.opcode_byte = entry->opcode;
         line.size = entry->size;
         line.address_mode = mode_number(entry->stored);
@@ -45,10 +53,35 @@ void decode_instruction(source_line& line, omf_segment& segment) {
     if (line.size <= 0) raise_undecodable(line, segment, message);
 }
 
-void compute_code_sizes(omf_segment& segment) {
+void decode_instruction(source_line& line, omf_segment& segment) {
+    operand_forms forms;
+    decode_instruction(line, forms.of(line, segment), segment);
+}
+
+namespace {
+
+// Decoding again gives the same result when the direct-page marks are those
+// the last decoding left and no variable can have changed a size. A line
+// whose sizing prints a message is decoded every time, so that it prints
+// as often.
+bool decoded_alike(const source_line& line, const operand_form& form) {
+    auto settled = [](const operand_estimate& e) { return !e.has_variables && !e.cut_failed; };
+    return form.decoded && line.direct_page == form.decoded_direct_page &&
+           line.no_direct_page == form.decoded_no_direct_page && settled(form.value) &&
+           (!form.second || settled(form.second->estimate));
+}
+
+}  // namespace
+
+void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active) line->size = 0;
-        else if (line->type == line_type::code) decode_instruction(*line, segment);
-        else if (line->type != line_type::data) line->size = 0;
+        if (!line->active) {
+            line->size = 0;
+        } else if (line->type == line_type::code) {
+            operand_form& form = forms.of(*line, segment);
+            if (!decoded_alike(*line, form)) decode_instruction(*line, form, segment);
+        } else if (line->type != line_type::data) {
+            line->size = 0;
+        }
     }
 }

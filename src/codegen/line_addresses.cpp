@@ -55,7 +55,7 @@ void find_rel(omf_segment& segment, omf_project& project, walk_state& s) {
     bool seen = false;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
-        if (is_directive(*line, "REL")) {
+        if (line->type == line_type::directive && is_directive(*line, "REL")) {
             if (seen)
                 raise_error(
                     str_printf(
@@ -67,7 +67,9 @@ void find_rel(omf_segment& segment, omf_project& project, walk_state& s) {
             s = walk_state{};
             return;
         }
-        if (is_directive(*line, "USE") || is_directive(*line, "PUT") || is_directive(*line, "PUTBIN")) seen = true;
+        if (line->type == line_type::directive &&
+            (is_directive(*line, "USE") || is_directive(*line, "PUT") || is_directive(*line, "PUTBIN")))
+            seen = true;
         switch (line->type) {
             case line_type::code:
             case line_type::data:
@@ -186,7 +188,8 @@ void compute_line_addresses(omf_segment& segment, omf_project& project) {
 
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
-        if (is_directive(*line, "ORG")) {
+        const bool directive = line->type == line_type::directive;  // the name tests only for these
+        if (directive && is_directive(*line, "ORG")) {
             if (!line->operand.empty()) {
                 apply_org(*line, s, project, segment);
                 continue;
@@ -194,7 +197,7 @@ void compute_line_addresses(omf_segment& segment, omf_project& project) {
             s.address = s.object_address;
             s.bank = s.object_bank;
             if (project.omf_output || project.named_binary) s.org_active = 0;
-        } else if (is_directive(*line, "DUM")) {
+        } else if (directive && is_directive(*line, "DUM")) {
             int64_t value = evaluate_address(*line, segment,
                                              "Error : Impossible to evaluate DUM Address : '%s' (line %d, file '%s') : %s");
             s.dum_bank = bank_of(value);

@@ -1,16 +1,18 @@
 // The byte size of an operand expression, estimated from the written form of
 // its elements, and the register width that sizes immediate values.
+#include <algorithm>
 #include <array>
 #include <span>
 
 #include "codegen/instruction.h"
-#include "expr/element.h"
+#include "expr/element_cutter.h"
+#include "expr/expression.h"
 #include "store/message.h"
 #include "store/store.h"
 
 namespace {
 
-bool is_long_mnemonic(const std::string& opcode) {
+bool is_long_mnemonic(std::string_view opcode) {
     static constexpr std::array<const char*, 10> names{"ADCL", "ANDL", "CMPL", "EORL", "JML",
                                                        "JMPL", "LDAL", "ORAL", "SBCL", "STAL"};
     // Every one of them ends in L: most mnemonics are ruled out at once.
@@ -20,148 +22,203 @@ bool is_long_mnemonic(const std::string& opcode) {
     return false;
 }
 
-bool is_block_move(const std::string& opcode) {
-    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
-}
-
-bool is_operator_element(std::string_view element) {
-    static constexpr std::string_view operators = "<=>#+-*/&.!{} \t\n";
-    return element.size() == 1 && operators.find(element[0]) != std::string_view::npos;
-}
+// What the value elements of one expression add up to.
+struct element_census {
+    int fixed_max = 0;     // largest element other than the variables
+    int variable_max = 0;  // largest variable, at its current value
+    int symbols = 0;
+    bool has_variables = false;
+};
 
 // Size of one value element; a label counts 2 bytes and an external 3, and
-// both count as a symbol. 0 when the element has no known form. A "<" in
-// front of the value (low byte) leaves the size to the value, as the "<"
-// prefix of a whole operand does.
-int value_element_size(std::string_view element, omf_segment& segment, int& symbols) {
+// both count as a symbol. A variable counts by its current value, apart
+// from the other elements. None when the element has no known form. A "<"
+// in front of the value (low byte) leaves the size to the value, as the
+// "<" prefix of a whole operand does.
+bool count_value_element(std::string_view element, omf_segment& segment, element_census& census) {
     while (!element.empty() && element[0] == '#') element.remove_prefix(1);
     while (element.size() > 1 && element[0] == '<') element.remove_prefix(1);
+    int size = 0;
     for (auto recognise : {decimal_element_size, hexadecimal_element_size, binary_element_size,
                            character_element_size})
-        if (std::optional<int> size = recognise(element)) return *size;
-    if (std::optional<int> size = variable_element_size(element, segment)) return *size;
-    if (table_find(segment.tab_label, element)) {
-        ++symbols;
-        return 2;
+        if (std::optional<int> known = recognise(element)) {
+            size = *known;
+            break;
+        }
+    if (size == 0 && element.size() >= 2 && element[0] == ']')
+        if (const variable* found = table_find(segment.tab_variable, element)) {
+            census.has_variables = true;
+            census.variable_max = std::max(census.variable_max, variable_size(*found));
+            return true;
+        }
+    if (size == 0 && table_find(segment.tab_label, element)) {
+        ++census.symbols;
+        size = 2;
     }
-    if (table_find(segment.tab_external, element)) {
-        ++symbols;
-        return 3;
+    if (size == 0 && table_find(segment.tab_external, element)) {
+        ++census.symbols;
+        size = 3;
     }
-    return 0;
+    census.fixed_max = std::max(census.fixed_max, size);
+    return size != 0;
 }
 
-bool has_immediate_form(const std::string& opcode) {
+// The elements of the expression alternate values and operators. False
+// when they do not, or when a value has no known form, with the reason in
+// `message` when there is one to fill.
+bool count_elements(std::span<const std::string_view> elements, std::string_view text, omf_segment& segment,
+                    element_census& census, std::string* message) {
+    auto whole = [text] { return std::string(text); };
+    if (elements.size() > 1 && elements[0] == "-") elements = elements.subspan(1);
+    if (elements.size() % 2 == 0) {
+        if (message)
+            *message = str_printf("The number of element in '%s' is even (should be value [operator value "
+                                  "[operator value]...])",
+                                  whole().c_str());
+        return false;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::string_view element = elements[i];
+        if (i % 2 == 1) {
+            if (element_cut::is_operator_element(element)) continue;  // the cut never makes a blank element
+            if (message)
+                *message = str_printf("Can't recognize Operator '%s' in Operand '%s'", std::string(element).c_str(),
+                                      whole().c_str());
+            return false;
+        }
+        if (!count_value_element(element, segment, census)) {
+            if (message)
+                *message = str_printf("Can't find format for element '%s' in Operand '%s'",
+                                      std::string(element).c_str(), whole().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text after the "#" and the forcing prefix.
+std::string_view expression_of(const operand_estimate& e) {
+    std::string_view expression = e.text.substr(e.immediate ? 1 : 0);
+    char c = expression.empty() ? '\0' : expression[0];
+    if (c == '<' || c == '>' || c == '^' || c == '|' || c == '!') expression.remove_prefix(1);
+    return expression;
+}
+
+// The elements counted again, for what the estimate does not keep: the
+// current sizes of the variables and the reason of a failure.
+element_census recount(const operand_estimate& e, omf_segment& segment, std::string* message) {
+    std::vector<std::string_view> elements;
+    cut_elements(expression_of(e), expression_mode, elements);
+    element_census census;
+    count_elements(elements, e.text, segment, census, message);
+    return census;
+}
+
+bool has_immediate_form(std::string_view opcode) {
     return find_opcode(opcode, address_mode::immediate_8) || find_opcode(opcode, address_mode::immediate_16);
 }
 
 // A plain number taken as an address keeps the size it is given here and is
 // never moved to the direct page.
-bool addresses_plain_number(bool force_long, bool force_absolute, source_line& line) {
-    if (!force_long && !force_absolute && !is_long_mnemonic(line.opcode) && has_immediate_form(line.opcode))
-        return false;
+bool addresses_plain_number(const operand_estimate& e, const mnemonic_facts& facts, source_line& line) {
+    if (!e.force_long && !e.force_absolute && !facts.long_mnemonic && has_immediate_form(line.opcode)) return false;
     line.no_direct_page = 1;
     return true;
 }
 
 // The size of an address operand after the forcing prefixes, the long
 // mnemonics and the direct-page mark have had their say.
-int address_size(int max, bool force_long, bool force_absolute, source_line& line) {
+int address_size(int max, const operand_estimate& e, const mnemonic_facts& facts, source_line& line) {
     int s = max;
-    bool long_mnemonic = is_long_mnemonic(line.opcode);
-    if (force_long) {
+    if (e.force_long) {
         line.no_direct_page = 1;
         s = 3;
     }
-    if (force_absolute) {
+    if (e.force_absolute) {
         line.no_direct_page = 1;
         s = 2;
     }
-    if (long_mnemonic) {
+    if (facts.long_mnemonic) {
         line.no_direct_page = 1;
         s = 3;
     }
-    if (s == 3 && !long_mnemonic && !is_block_move(line.opcode) && !force_long) s = 2;
+    if (s == 3 && !facts.long_mnemonic && !facts.block_move && !e.force_long) s = 2;
     if (s == 2 && line.direct_page == 1) s = 1;
     return s;
 }
 
-// An even, non-zero count of symbols (the difference of two labels) makes a
-// plain number, sized like an immediate value unless `address_form` lets
-// the line ask for an address.
-int size_operand(std::string_view text, source_line& line, omf_segment& segment, bool address_form, int& is_address,
-                 std::string& message) {
-    is_address = 0;
-    if (text.empty()) return 0;
-    auto whole = [text] { return std::string(text); };  // for the messages
+}  // namespace
 
-    bool immediate = text[0] == '#';
-    std::string_view expression = text.substr(immediate ? 1 : 0);
+bool is_block_move(std::string_view opcode) {
+    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
+}
+
+mnemonic_facts read_mnemonic_facts(const source_line& line) {
+    mnemonic_facts facts;
+    facts.long_mnemonic = is_long_mnemonic(line.opcode);
+    facts.block_move = is_block_move(line.opcode);
+    facts.width = register_width(line);
+    return facts;
+}
+
+operand_estimate estimate_operand(std::string_view text, omf_segment& segment, std::vector<std::string_view>& scratch,
+                                  const prepared_expression* same_cut, const token_pool* pool) {
+    operand_estimate e;
+    e.text = text;
+    if (text.empty()) {
+        e.empty = true;
+        return e;
+    }
+    e.immediate = text[0] == '#';
+    std::string_view expression = text.substr(e.immediate ? 1 : 0);
     char c = expression.empty() ? '\0' : expression[0];
-    bool force_long = c == '>';
-    bool force_absolute = c == '|' || c == '!';
-    if (c == '<' || c == '>' || c == '^' || c == '|' || c == '!') expression.remove_prefix(1);
+    e.force_long = c == '>';
+    e.force_absolute = c == '|' || c == '!';
+    expression = expression_of(e);
 
-    std::vector<std::string_view> cut;
-    if (!split_operand_views(expression, expression_mode, &line, cut)) {
-        message = str_printf("Impossible to decode Operand '%s' as element table", whole().c_str());
+    scratch.clear();
+    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
+        for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
+    } else if (!cut_elements(expression, expression_mode, scratch)) {
+        e.cut_failed = true;
+        return e;
+    }
+    element_census census;
+    e.failed = !count_elements(scratch, text, segment, census, nullptr);
+    e.fixed_max = static_cast<uint8_t>(census.fixed_max);
+    e.symbols = census.symbols;
+    e.has_variables = census.has_variables;
+    return e;
+}
+
+int estimated_size(const operand_estimate& e, const mnemonic_facts& facts, source_line& line, omf_segment& segment,
+                   bool address_form, int& is_address, std::string& message) {
+    is_address = 0;
+    if (e.empty) return 0;
+    if (e.cut_failed) {
+        report_missing_delimiter(expression_of(e), &line);
+        message = str_printf("Impossible to decode Operand '%s' as element table", std::string(e.text).c_str());
         return 0;
     }
-    std::span<const std::string_view> elements(cut);
-    if (elements.size() > 1 && elements[0] == "-") elements = elements.subspan(1);
-    if (elements.size() % 2 == 0) {
-        message = str_printf("The number of element in '%s' is even (should be value [operator value "
-                             "[operator value]...])",
-                             whole().c_str());
+    if (e.failed) {
+        recount(e, segment, &message);
         return 0;
     }
+    int max = e.fixed_max;
+    if (e.has_variables) max = std::max(max, recount(e, segment, nullptr).variable_max);
 
-    int max = 0;
-    int symbols = 0;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        std::string_view element = elements[i];
-        if (i % 2 == 1) {
-            if (!is_operator_element(element)) {
-                message = str_printf("Can't recognize Operator '%s' in Operand '%s'", std::string(element).c_str(),
-                                     whole().c_str());
-                return 0;
-            }
-            continue;
-        }
-        int size = value_element_size(element, segment, symbols);
-        if (size == 0) {
-            message = str_printf("Can't find format for element '%s' in Operand '%s'", std::string(element).c_str(),
-                                 whole().c_str());
-            return 0;
-        }
-        if (size > max) max = size;
-    }
-
-    const bool plain_number = symbols != 0 && symbols % 2 == 0;
-    if (!immediate && (!plain_number || (address_form && addresses_plain_number(force_long, force_absolute, line))))
-        is_address = 1;
+    const bool plain_number = e.symbols != 0 && e.symbols % 2 == 0;
+    if (!e.immediate && (!plain_number || (address_form && addresses_plain_number(e, facts, line)))) is_address = 1;
     if (max == 0) {
-        message = str_printf("Can't get length (in byte) for Operand '%s'", whole().c_str());
+        message = str_printf("Can't get length (in byte) for Operand '%s'", std::string(e.text).c_str());
         return 0;
     }
-    if (is_address) return address_size(max, force_long, force_absolute, line);
-    switch (register_width(line)) {
+    if (is_address) return address_size(max, e, facts, line);
+    switch (facts.width) {
     case 8: return 1;
     case 16: return 2;
     default: return max;
     }
-}
-
-}  // namespace
-
-int operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
-                 std::string& message) {
-    return size_operand(text, line, segment, false, is_address, message);
-}
-
-int address_operand_size(std::string_view text, source_line& line, omf_segment& segment, int& is_address,
-                         std::string& message) {
-    return size_operand(text, line, segment, true, is_address, message);
 }
 
 int register_width(const source_line& line) {

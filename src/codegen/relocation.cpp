@@ -14,6 +14,11 @@ relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offs
                                  external* external_ref) {
     omf_segment* segment = get_current_segment();
     if (!segment) raise_error("No current segment to hold a relocate_address structure");
+    return add_relocation(*segment, byte_count, shift, offset, value, external_ref);
+}
+
+relocate_address* add_relocation(omf_segment& segment, uint8_t byte_count, int8_t shift, uint16_t offset,
+                                 uint16_t value, external* external_ref) {
     std::unique_ptr<relocate_address> record;
     try {
         record = std::make_unique<relocate_address>();
@@ -27,7 +32,7 @@ relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offs
     record->external_ref = external_ref;
     relocate_address* raw = record.get();
 
-    auto& list = segment->relocations;
+    auto& list = segment.relocations;
     if (list.empty() || list.back()->offset <= offset) {
         list.push_back(std::move(record));
     } else {
@@ -37,7 +42,7 @@ relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offs
                                       });
         list.insert(place, std::move(record));
     }
-    ++segment->relocation_count;
+    ++segment.relocation_count;
     return raw;
 }
 

@@ -1,3 +1,6 @@
+#include <span>
+
+#include "expr/element_cutter.h"
 #include "expr/expression.h"
 #include "expr/number_readers.h"
 #include "expr/operator_pass.h"
@@ -15,11 +18,6 @@ struct name_census {
     external* first_external = nullptr;
     label* last_label = nullptr;
     bool low_byte_name = false;  // a relocatable name stood under a "<"
-};
-
-struct line_facts {
-    bool hash = false, high = false, bank = false, pea = false, block_move = false;
-    bool code = false, data = false;
 };
 
 bool count_external(external* ext, name_census& census, std::string& message) {
@@ -60,58 +58,80 @@ bool label_value(label* entry, name_census& census, int64_t& value, expression_r
     return true;
 }
 
-// Externals first, then labels, then the decimal form.
-bool find_symbol_value(std::string_view element, omf_segment& segment, name_census& census, int64_t& value,
-                       expression_result& result) {
-    std::string_view name = skip_hashes(element);
-    if (external* ext = table_find(segment.tab_external, name)) {
-        value = 0;
-        return count_external(ext, census, result.message);
-    }
-    if (label* entry = table_find(segment.tab_label, name)) return label_value(entry, census, value, result);
-    return read_decimal_element(element, value, result.message);
-}
-
-bool convert_element(expr_token& token, const source_line* line, omf_segment& segment, name_census& census,
-                     expression_result& result) {
-    if (line && line->m_flag != '?' && line->x_flag != '?' && same_word(token.text, "MX")) {
-        token.value = 2 * (line->m_flag - '0') + (line->x_flag - '0');
+// Where an element's value comes from: the MX widths, a constant, a
+// variable, then externals, labels and the decimal form. False with the
+// reason in `message` when the element names nothing.
+bool find_source(std::string_view element, const source_line* line, omf_segment& segment, token_source& source,
+                 std::string& message) {
+    if (line && line->m_flag != '?' && line->x_flag != '?' && same_word(element, "MX")) {
+        source.number = 2 * (line->m_flag - '0') + (line->x_flag - '0');
         return true;
     }
-    switch (read_constant(token.text, token.value, result.message)) {
+    switch (read_constant(element, source.number, message)) {
     case constant_read::read: return true;
     case constant_read::failed: return false;
     case constant_read::not_constant: break;
     }
-    std::string_view name = skip_hashes(token.text);
+    std::string_view name = skip_hashes(element);
     if (!name.empty() && name[0] == ']') {
-        if (variable* v = table_find(segment.tab_variable, name)) {
-            token.value = v->value;
+        if (variable* found = table_find(segment.tab_variable, name)) {
+            source.from = token_source::kind::variable;
+            source.variable_ref = found;
             return true;
         }
-        result.message = str_printf("'%s' can't be translated as a Variable", std::string(token.text).c_str());
+        message = str_printf("'%s' can't be translated as a Variable", std::string(element).c_str());
         return false;
     }
-    return find_symbol_value(token.text, segment, census, token.value, result);
+    if (external* found = table_find(segment.tab_external, name)) {
+        source.from = token_source::kind::external;
+        source.external_ref = found;
+        return true;
+    }
+    if (label* found = table_find(segment.tab_label, name)) {
+        source.from = token_source::kind::label;
+        source.label_ref = found;
+        return true;
+    }
+    return read_decimal_element(element, source.number, message);
 }
 
 // A value that opens the expression or a braced group and begins with "<"
 // (what an equivalence written as "<value" becomes once substituted) stands
 // for the low byte of the rest.
-bool convert_group_start(expr_token& token, const source_line* line, omf_segment& segment, name_census& census,
-                         expression_result& result) {
-    std::string_view marked = skip_hashes(token.text);
-    if (marked.size() < 2 || marked[0] != '<') return convert_element(token, line, segment, census, result);
-    expr_token value{marked.substr(1), token.kind};
+bool find_group_start_source(std::string_view element, const source_line* line, omf_segment& segment,
+                             token_source& source, std::string& message) {
+    for (std::string_view marked = skip_hashes(element); marked.size() >= 2 && marked[0] == '<';
+         marked = skip_hashes(element)) {
+        source.low_byte = true;
+        element = marked.substr(1);
+    }
+    return find_source(element, line, segment, source, message);
+}
+
+// The value of one value token at this evaluation; false with the reason in
+// `result.message`.
+bool token_value(const token_source& source, name_census& census, int64_t& value, expression_result& result) {
     const int relocatable_before = census.relocatable;
-    if (!convert_group_start(value, line, segment, census, result)) return false;
-    token.value = value.value & 0xFF;
-    if (census.relocatable != relocatable_before) census.low_byte_name = true;
+    switch (source.from) {
+    case token_source::kind::number: value = source.number; break;
+    case token_source::kind::variable: value = source.variable_ref->value; break;
+    case token_source::kind::external:
+        value = 0;
+        if (!count_external(source.external_ref, census, result.message)) return false;
+        break;
+    case token_source::kind::label:
+        if (!label_value(source.label_ref, census, value, result)) return false;
+        break;
+    }
+    if (source.low_byte) {
+        value &= 0xFF;
+        if (census.relocatable != relocatable_before) census.low_byte_name = true;
+    }
     return true;
 }
 
 // The shape of the relocation record the value needs, when it needs one.
-void report_relocation(int64_t acc, const name_census& census, const line_facts& facts, int64_t field_size,
+void report_relocation(int64_t acc, const name_census& census, const operand_facts& facts, int64_t field_size,
                        expression_result& result) {
     result.value24 = acc & 0xFFFFFF;
     if (census.relocatable % 2 == 0) return;
@@ -130,59 +150,128 @@ void report_relocation(int64_t acc, const name_census& census, const line_facts&
     if (facts.code || facts.data) result.external_ref = census.first_external;
 }
 
-int64_t select_bytes(int64_t acc, const line_facts& facts) {
+int64_t select_bytes(int64_t acc, const operand_facts& facts) {
     if (!(facts.hash || facts.pea || facts.data)) return acc;
     if (facts.high) return acc >> 8;
     if (facts.bank) return acc >> 16;
     return acc;
 }
 
-line_facts read_line_facts(const operand_prefix& prefix, const source_line* line) {
-    line_facts facts;
-    facts.hash = prefix.hash;
-    facts.high = prefix.mark == '>';
-    facts.bank = prefix.mark == '^';
-    if (line) {
-        facts.pea = same_word(line->opcode, "PEA");
-        facts.block_move = same_word(line->opcode, "MVN") || same_word(line->opcode, "MVP");
-        facts.code = line->type == line_type::code;
-        facts.data = line->type == line_type::data;
-    }
-    return facts;
+// Finds the source of the token `i` of the expression whose tokens start at
+// `first` in the pool (nothing to find for an operator or a brace); false
+// with the reason in `message` when it names nothing.
+bool find_token_source(token_pool& pool, uint32_t first, uint32_t i, const source_line* line, omf_segment& segment,
+                       std::string& message) {
+    const expr_token& token = pool.tokens[first + i];
+    if (token.kind != token_kind::value) return true;
+    token_source& source = pool.sources[first + i];
+    source = token_source{};
+    const bool group_start = i == 0 || pool.tokens[first + i - 1].kind == token_kind::open;
+    return (group_start ? find_group_start_source : find_source)(token.text, line, segment, source, message);
 }
 
-bool allows_empty_operand(const source_line* line) {
-    return line && (same_word(line->opcode, "BRK") || same_word(line->opcode, "COP") || same_word(line->opcode, "WDM"));
+// The opcodes the evaluator treats apart, told by one look at the name:
+// PEA selects bytes as "#" does, MVN and MVP take bank bytes, and BRK, COP
+// and WDM may go without an operand.
+struct opcode_marks {
+    bool pea = false, block_move = false, allows_empty = false;
+};
+
+opcode_marks read_opcode_marks(std::string_view op) {
+    opcode_marks marks;
+    if (op.size() != 3) return marks;
+    switch (folded_letter(op[0])) {
+    case 'P': marks.pea = same_word(op, "PEA"); break;
+    case 'M': marks.block_move = same_word(op, "MVN") || same_word(op, "MVP"); break;
+    case 'B': marks.allows_empty = same_word(op, "BRK"); break;
+    case 'C': marks.allows_empty = same_word(op, "COP"); break;
+    case 'W': marks.allows_empty = same_word(op, "WDM"); break;
+    default: break;
+    }
+    return marks;
 }
 
 }  // namespace
 
-expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
-                                      omf_segment& segment) {
-    expression_result result;
-    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
+                        const source_line* line, omf_segment& segment) {
     operand_prefix prefix;
     read_prefix(operand, prefix);
-    std::vector<expr_token> tokens;
-    if (!split_tokens(prefix.rest, line, tokens)) {
-        result.message = str_printf("Impossible to decode Operand '%s' as element table", std::string(prefix.rest).c_str());
+    prepared.rest = prefix.rest;
+    if (prefix.rest.data() == prefix.unbraced.data())
+        prepared.rest = pool.texts.emplace_front(std::move(prefix.unbraced));
+    operand_facts& facts = prepared.facts;
+    facts.hash = prefix.hash;
+    facts.high = prefix.mark == '>';
+    facts.bank = prefix.mark == '^';
+    if (line) {
+        const opcode_marks marks = read_opcode_marks(line->opcode);
+        facts.pea = marks.pea;
+        facts.block_move = marks.block_move;
+        facts.code = line->type == line_type::code;
+        facts.data = line->type == line_type::data;
+        prepared.allows_empty = marks.allows_empty;
+    }
+    // The cut looks back at the tokens before it: each expression is cut on
+    // its own, straight into an empty pool.
+    prepared.first = static_cast<uint32_t>(pool.tokens.size());
+    if (pool.tokens.empty()) {
+        prepared.cut = cut_tokens(prepared.rest, pool.tokens);
+    } else {
+        prepared.cut = cut_tokens(prepared.rest, pool.cut);
+        pool.tokens.insert(pool.tokens.end(), pool.cut.begin(), pool.cut.end());
+    }
+    prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
+    pool.sources.resize(pool.tokens.size());
+    // Reading stops at the first element that names nothing: the
+    // evaluation stops there too.
+    std::string unused;
+    for (uint32_t i = 0; i < prepared.count; ++i)
+        if (!find_token_source(pool, prepared.first, i, line, segment, unused)) {
+            prepared.failed_at = i;
+            return;
+        }
+}
+
+expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
+                                    int64_t field_size, omf_segment& segment) {
+    expression_result result;
+    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+    if (!prepared.cut) {
+        report_missing_delimiter(prepared.rest, line);
+        result.message = str_printf("Impossible to decode Operand '%s' as element table",
+                                    std::string(prepared.rest).c_str());
         return result;
     }
+    std::span<expr_token> tokens(pool.tokens.data() + prepared.first, prepared.count);
     if (tokens.empty()) {
-        if (!allows_empty_operand(line)) result.message = "Empty expression";
+        if (!prepared.allows_empty) result.message = "Empty expression";
         return result;
     }
     name_census census;
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
-        const bool group_start = i == 0 || tokens[i - 1].kind == token_kind::open;
-        if (!(group_start ? convert_group_start : convert_element)(tokens[i], line, segment, census, result))
+        if (i == prepared.failed_at) {
+            find_token_source(pool, prepared.first, i, line, segment, result.message);  // again, for the reason
             return result;
+        }
+        if (!token_value(pool.sources[prepared.first + i], census, tokens[i].value, result)) return result;
     }
     int64_t acc = 0;
-    if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message)) return result;
-    line_facts facts = read_line_facts(prefix, line);
-    report_relocation(acc, census, facts, field_size, result);
-    result.value = select_bytes(acc, facts);
+    if (tokens.size() == 1 && tokens[0].kind == token_kind::value)
+        acc = tokens[0].value;  // a lone value is the whole pass
+    else if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message))
+        return result;
+    report_relocation(acc, census, prepared.facts, field_size, result);
+    result.value = select_bytes(acc, prepared.facts);
     return result;
+}
+
+expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
+                                      omf_segment& segment) {
+    token_pool pool;
+    pool.tokens.reserve(16);
+    prepared_expression prepared;
+    prepare_expression(prepared, pool, operand, line, segment);
+    return evaluate_prepared(prepared, pool, line, field_size, segment);
 }

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "expr/operator_pass.h"
 #include "store/records.h"
 
 // The value of an operand and how a relocation record for it must be shaped.
@@ -27,6 +30,64 @@ struct expression_result {
 // only shapes `byte_count`.
 expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
                                       omf_segment& segment);
+
+// What the prefix and the line say about the bytes a value selects and the
+// relocation record it needs.
+struct operand_facts {
+    bool hash = false, high = false, bank = false, pea = false, block_move = false;
+    bool code = false, data = false;
+};
+
+// Where the value of one value token comes from, found once: a number, or
+// the variable, external or label `from` names.
+struct token_source {
+    enum class kind : uint8_t { number, variable, external, label };
+    kind from = kind::number;
+    bool low_byte = false;  // the token opens a group under "<": only its low byte counts
+    union {
+        int64_t number = 0;
+        variable* variable_ref;
+        external* external_ref;
+        label* label_ref;
+    };
+};
+
+// The tokens of prepared expressions and where their values come from,
+// kept side by side: a prepared expression owns a range of both.
+struct token_pool {
+    std::vector<expr_token> tokens;
+    std::vector<token_source> sources;
+    std::vector<expr_token> cut;         // the tokens of the expression being prepared
+    std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
+};
+
+// An operand cut into tokens once, with its names looked up once, for
+// evaluations that differ only in label addresses, variable values and the
+// line's address: the symbol tables and the line's opcode, type and widths
+// must not change while it is in use. Its tokens view the operand text,
+// which must outlive it, or a text of the pool.
+struct prepared_expression {
+    std::string_view rest;      // the operand after its prefix, as the tokens cut it
+    bool cut = false;           // false: an unterminated string, reported at every evaluation
+    bool allows_empty = false;  // BRK, COP and WDM may go without an operand
+    operand_facts facts;
+    uint32_t first = 0;  // its tokens in the pool
+    uint32_t count = 0;
+    uint32_t failed_at = UINT32_MAX;  // the first value token that names nothing, if any
+
+    prepared_expression() = default;
+    prepared_expression(const prepared_expression&) = delete;
+    prepared_expression& operator=(const prepared_expression&) = delete;
+};
+
+// Cuts `operand` into tokens appended to `pool` and looks up their names.
+void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
+                        const source_line* line, omf_segment& segment);
+
+// What `evaluate_expression` gives for the prepared operand, printing the
+// same messages.
+expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
+                                    int64_t field_size, omf_segment& segment);
 
 struct early_result {
     int outcome = 2;  // 0 zero, 1 not zero, 2 failed

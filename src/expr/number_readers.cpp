@@ -86,8 +86,9 @@ bool parse_character(std::string_view text, int64_t& value) {
 }
 
 std::string_view skip_hashes(std::string_view element) {
-    size_t i = element.find_first_not_of('#');
-    return i == std::string_view::npos ? std::string_view() : element.substr(i);
+    size_t i = 0;
+    while (i < element.size() && element[i] == '#') ++i;
+    return element.substr(i);
 }
 
 constant_read read_constant(std::string_view element, int64_t& value, std::string& message) {

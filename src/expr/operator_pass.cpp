@@ -1,6 +1,7 @@
 #include "expr/operator_pass.h"
 
 #include <array>
+#include <span>
 
 #include "expr/element_cutter.h"
 #include "store/message.h"
@@ -87,7 +88,7 @@ bool unwind(std::string& operators, group_values& values, std::string& message) 
 // Evaluates the group opening at tokens[first]; `end` receives the index
 // after its matching "}". Values and operators must alternate, so a
 // malformed group is reported instead of being read from a short stack.
-bool evaluate_group(const std::vector<expr_token>& tokens, size_t first, int64_t address, size_t& end,
+bool evaluate_group(std::span<const expr_token> tokens, size_t first, int64_t address, size_t& end,
                     int64_t& result, std::string& message) {
     group_values values;
     std::string operators;
@@ -131,7 +132,7 @@ bool evaluate_group(const std::vector<expr_token>& tokens, size_t first, int64_t
     return true;
 }
 
-bool check_structure(const std::vector<expr_token>& tokens, size_t first, std::string& message) {
+bool check_structure(std::span<const expr_token> tokens, size_t first, std::string& message) {
     if ((tokens.size() - first) % 2 == 0) {
         message = "The number of element is even (should be value [operator value [operator value]...])";
         return false;
@@ -152,7 +153,7 @@ bool check_structure(const std::vector<expr_token>& tokens, size_t first, std::s
 }
 
 // One value position of the main pass: a number or a whole braced group.
-bool read_operand(const std::vector<expr_token>& tokens, size_t& i, int64_t address, int64_t& value,
+bool read_operand(std::span<const expr_token> tokens, size_t& i, int64_t address, int64_t& value,
                   std::string& message) {
     const expr_token& t = tokens[i];
     if (t.kind == token_kind::open) return evaluate_group(tokens, i, address, i, value, message);
@@ -173,18 +174,29 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
         prefix.hash = true;
         i = 1;
     }
-    if (i < operand.size() && std::string_view("<>^|!").find(operand[i]) != std::string_view::npos)
-        prefix.mark = operand[i++];
+    if (i < operand.size()) {
+        char c = operand[i];
+        if (c == '<' || c == '>' || c == '^' || c == '|' || c == '!') prefix.mark = operand[i++];
+    }
     prefix.rest = operand.substr(i);
     // One look at each character: does the rest hold an operator, a brace?
     bool operation = false;
     bool brace = false;
     for (char c : prefix.rest) {
-        operation = operation || c == '&' || c == '*' || c == '+' || c == '-' || c == '.' || c == '/' || c == '=' ||
-                    c == '^';
-        brace = brace || c == '{' || c == '}';
+        switch (c) {
+        case '&': case '*': case '+': case '-': case '.': case '/': case '=': case '^': operation = true; break;
+        case '{': case '}': brace = true; break;
+        default: break;
+        }
     }
     if (!operation && brace) {
+        // "{e}" with no other brace is e itself: no copy needed.
+        std::string_view rest = prefix.rest;
+        if (rest.size() >= 2 && rest.front() == '{' && rest.back() == '}' &&
+            rest.substr(1, rest.size() - 2).find_first_of("{}") == std::string_view::npos) {
+            prefix.rest = rest.substr(1, rest.size() - 2);
+            return;
+        }
         prefix.unbraced.reserve(prefix.rest.size());
         for (char c : prefix.rest)
             if (c != '{' && c != '}') prefix.unbraced.push_back(c);
@@ -195,8 +207,14 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
 bool split_tokens(std::string_view text, const source_line* line, std::vector<expr_token>& tokens) {
     tokens.clear();
     tokens.reserve(16);
+    if (cut_tokens(text, tokens)) return true;
+    report_missing_delimiter(text, line);
+    return false;
+}
+
+bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+    tokens.clear();
     if (!cut_elements(text, expression_mode, tokens)) {
-        report_missing_delimiter(text, line);
         tokens.clear();
         return false;
     }
@@ -213,7 +231,7 @@ bool split_tokens(std::string_view text, const source_line* line, std::vector<ex
     return true;
 }
 
-bool run_operator_pass(const std::vector<expr_token>& tokens, int64_t address, int64_t& result,
+bool run_operator_pass(std::span<const expr_token> tokens, int64_t address, int64_t& result,
                        std::string& message) {
     size_t i = 0;
     bool negate = tokens.size() > 1 && tokens[0].text == "-";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,11 @@ void read_prefix(std::string_view operand, operand_prefix& prefix);
 // Cuts the text in expression mode into tokens; false after the
 // unterminated-string message.
 bool split_tokens(std::string_view text, const source_line* line, std::vector<expr_token>& tokens);
+// The same cut without the message: false on an unterminated string.
+bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens);
 
 // The structure checks, then the strictly left-to-right pass with braced
 // groups evaluated by precedence. `address` is what "*" in a value position
 // inside braces stands for. False with the reason in `message`.
-bool run_operator_pass(const std::vector<expr_token>& tokens, int64_t address, int64_t& result,
+bool run_operator_pass(std::span<const expr_token> tokens, int64_t address, int64_t& result,
                        std::string& message);

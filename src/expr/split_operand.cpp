@@ -1,4 +1,3 @@
-#include <array>
 #include <ostream>
 
 #include "expr/element_cutter.h"
@@ -17,32 +16,6 @@ void report_missing_delimiter(std::string_view text, const source_line* line) {
     } else
         console() << str_printf("    Error : Wrong format for '%.*s' : Missing String delimiter (Macro).\n",
                                 static_cast<int>(text.size()), text.data());
-}
-
-namespace {
-
-// One table per split mode: which characters end an element. Looked up once
-// per character of every operand cut, so a table instead of a search.
-using separator_table = std::array<bool, 256>;
-
-constexpr separator_table separators_of(std::string_view characters) {
-    separator_table table{};
-    for (char c : characters) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}
-
-constexpr std::array<separator_table, 4> separator_tables{
-    separators_of(" !#%&()*+,-./;<=>[]^{|}"),  // name_mode
-    separators_of(" !#%&()*+,-./;<=>[^{|}"),   // variable_mode
-    separators_of(" \t\n!#&*+-./<=>{}"),        // expression_mode
-    separators_of(","),                        // list_mode
-};
-
-}  // namespace
-
-bool is_separator(char c, int mode) {
-    if (mode < name_mode || mode > list_mode) return false;
-    return separator_tables[static_cast<size_t>(mode)][static_cast<unsigned char>(c)];
 }
 
 bool split_operand_views(std::string_view text, int mode, const source_line* line,

@@ -57,17 +57,14 @@ struct name_definition {
     std::string value;
 };
 
-// The run's parameter record: folders, date texts, listing name and the
-// messages kept back during the passes. Text buffers of a fixed size in the
-// original design are growable strings here.
+// The run's parameter record: folders, date texts and listing name. Text
+// buffers of a fixed size in the original design are growable strings here.
 struct parameter {
     std::string source_folder;
     std::array<std::string, 4> date_text;
     std::string listing_file_name;
     std::string output_folder;
     std::string error_buffer;
-    std::string deferred_error;
-    diagnostic deferred_place;  // where `deferred_error` happened, in plain words
     std::vector<name_definition> definitions;  // -D, in command-line order
     std::string symbol_file;                   // --symbols FILE, or empty
     std::vector<std::string> files_read;       // every input file read, in order, once each
@@ -135,6 +132,10 @@ struct source_line {
     char m_flag = '?';
     char x_flag = '?';
     uint8_t opcode_byte = 0;
+    // The operand's form, read once for the size and encoding passes and
+    // owned by the pass loop's table (codegen/operand_form.h); none outside
+    // the passes.
+    struct operand_form* form = nullptr;
     // The word the opcode names, resolved once by line classification and
     // kept in step wherever the opcode changes later; none for any other
     // opcode and for the lines classification leaves alone (comments, empty

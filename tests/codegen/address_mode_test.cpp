@@ -1,5 +1,6 @@
 // Address-mode decoding and instruction sizes from the operand's written form.
 #include "codegen/instruction.h"
+#include "codegen/operand_form.h"
 
 #include "codegen_fixture.h"
 #include "store/message.h"
@@ -268,7 +269,8 @@ TEST_F(AddressMode, StageSizesEveryLineKind) {
     source_line& directive = add_line(line_type::directive, "ORG", "$1000");
     source_line& err = code("ERR", "*-1");
     source_line& lda = code("LDA", "#1");
-    compute_code_sizes(segment);
+    operand_forms forms;
+    compute_code_sizes(segment, forms);
     EXPECT_EQ(inactive.size, 0);
     EXPECT_EQ(data.size, 5);
     EXPECT_EQ(directive.size, 0);

@@ -2,6 +2,7 @@
 #include "codegen/encode.h"
 
 #include "codegen/instruction.h"
+#include "codegen/operand_form.h"
 #include "codegen_fixture.h"
 #include "store/message.h"
 
@@ -10,9 +11,7 @@ namespace {
 using am = address_mode;
 
 struct Encode : codegen_fixture {
-    int bad_jump = 0;
-
-    Encode() { get_parameter().deferred_error.clear(); }
+    pass_report report;
 
     // Decodes and encodes one line placed at `address`.
     source_line& assemble(const char* opcode, const char* operand, int64_t address = 0x1000, char m = '1') {
@@ -21,7 +20,7 @@ struct Encode : codegen_fixture {
         line.bank = static_cast<int>(address >> 16);
         line.object_address = line.address;
         decode_instruction(line, segment);
-        encode_instruction(line, segment, bad_jump);
+        encode_instruction(line, segment, report);
         return line;
     }
     static std::vector<int> bytes(const source_line& line) {
@@ -55,22 +54,21 @@ TEST_F(Encode, BranchLimits) {
         {"BCC", 0x21000, "$21010", {0x90, 0x0E}, 0},  // the bank plays no part
     };
     for (const branch_case& c : cases) {
-        bad_jump = 0;
-        get_parameter().deferred_error.clear();
+        report = pass_report{};
         source_line& line = assemble(c.opcode, c.target, c.address);
         EXPECT_EQ(bytes(line), c.bytes) << c.opcode << " " << c.target;
-        EXPECT_EQ(bad_jump, c.bad) << c.opcode << " " << c.target;
-        EXPECT_EQ(get_parameter().deferred_error.empty(), c.bad == 0) << c.opcode << " " << c.target;
+        EXPECT_EQ(report.branch_error.has_value(), c.bad == 1) << c.opcode << " " << c.target;
     }
 }
 
 TEST_F(Encode, FirstBadJumpOfAPassIsTheOneReported) {
     assemble("BNE", "$2000");
     source_line& second = assemble("BRA", "$3000");
-    EXPECT_EQ(bad_jump, 1);
+    ASSERT_TRUE(report.branch_error);
     EXPECT_EQ(second.operand_value, 0);
-    EXPECT_EQ(get_parameter().deferred_error,
+    EXPECT_EQ(report.branch_error->message,
               "Bad Jump for instruction 'BNE  $2000' (line 1, file 'prog.s') : Too long");
+    EXPECT_EQ(report.branch_error->place.line, 1);
 }
 
 TEST_F(Encode, OperandBytesFollowTheSize) {
@@ -105,7 +103,7 @@ TEST_F(Encode, EvaluationFailureNamesTheReducedOperand) {
     line.address = 0x1000;
     decode_instruction(line, segment);
     try {
-        encode_instruction(line, segment, bad_jump);
+        encode_instruction(line, segment, report);
         FAIL() << "no error";
     } catch (const assembly_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Impossible to evaluate Operand 'nowhere' for instruction "
@@ -152,7 +150,7 @@ TEST_F(Encode, ExternalOperands) {
     external* far = add_external("far");
     source_line& bne = assemble("BNE", "far", 0x1000);
     EXPECT_EQ(bytes(bne), (std::vector<int>{0xD0, 0x00}));
-    EXPECT_EQ(bad_jump, 0);
+    EXPECT_FALSE(report.branch_error);
     ASSERT_EQ(segment.relocations.size(), 1u);
     const relocate_address& r = *segment.relocations[0];
     EXPECT_EQ(r.pc_relative, 1);
@@ -187,7 +185,7 @@ TEST_F(Encode, RecordsUseTheObjectPositionUnderOrg) {
     line.object_address = 0x1010;
     line.org_active = 1;
     decode_instruction(line, segment);
-    encode_instruction(line, segment, bad_jump);
+    encode_instruction(line, segment, report);
     ASSERT_EQ(segment.relocations.size(), 1u);
     EXPECT_EQ(segment.relocations[0]->offset, 0x1011);
 }
@@ -203,7 +201,8 @@ TEST_F(Encode, StageWalksCodeVariablesAndTheFirstOutputName) {
         l->address = 0x1000;
         if (l->type == line_type::code) decode_instruction(*l, segment);
     }
-    build_code_lines(segment, bad_jump);
+    operand_forms forms;
+    build_code_lines(segment, forms);
     EXPECT_EQ(segment.output_name, "prog");
     EXPECT_EQ(lda.operand_value, 0x1234);
     EXPECT_EQ(in_dum.operand_value, -1);

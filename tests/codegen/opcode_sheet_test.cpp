@@ -45,10 +45,10 @@ TEST_F(OpcodeSheet, EveryLineGivesTheReferenceBytes) {
         source_line& line = code(opcode, operand, m, x);
         line.address = 0x1000;
         line.object_address = 0x1000;
-        int bad_jump = 0;
+        pass_report report;
         try {
             decode_instruction(line, segment);
-            encode_instruction(line, segment, bad_jump);
+            encode_instruction(line, segment, report);
         } catch (const assembly_error& e) {
             ADD_FAILURE() << source << ": " << e.what();
             continue;
@@ -56,7 +56,7 @@ TEST_F(OpcodeSheet, EveryLineGivesTheReferenceBytes) {
         std::vector<int> got{line.opcode_byte};
         for (int64_t i = 0; i + 1 < line.size; ++i) got.push_back(line.operand_bytes[i]);
         EXPECT_EQ(got, want) << source << " with MX %" << m << x;
-        EXPECT_EQ(bad_jump, 0) << source;
+        EXPECT_FALSE(report.branch_error) << source;
         ++checked;
     }
     EXPECT_GT(checked, 300);

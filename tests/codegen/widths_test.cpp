@@ -4,6 +4,7 @@
 
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
+#include "codegen/operand_form.h"
 #include "codegen_fixture.h"
 #include "store/message.h"
 
@@ -109,9 +110,10 @@ TEST_F(Widths, RefusedOperands) {
 
 struct DirectPage : codegen_fixture {
     int bad_jump = 0;
+    operand_forms forms;  // kept from pass to pass, as the pass loop keeps them
     // One pass over the lines at consecutive addresses from $1000.
     void pass() {
-        compute_code_sizes(segment);
+        compute_code_sizes(segment, forms);
         int64_t address = 0x1000;
         for (source_line* l = master->first_line; l; l = l->next) {
             l->address = address;
@@ -119,7 +121,7 @@ struct DirectPage : codegen_fixture {
             l->org_active = 1;
             if (l->size > 0) address += l->size;
         }
-        build_code_lines(segment, bad_jump);
+        if (build_code_lines(segment, forms).branch_error) bad_jump = 1;
     }
 };
 

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "expr/expression.h"
 #include "segment_fixture.h"
@@ -322,6 +324,56 @@ TEST_F(relocation_fixture, a_label_without_address_stops_with_65535) {
     EXPECT_EQ("Address of label 'UNK' is unknown at this time", r.message);
     EXPECT_EQ(65535, r.value);
     EXPECT_EQ(-1, r.value24);
+}
+
+}  // namespace
+
+namespace {
+
+// Evaluating a prepared operand again after labels move and variables
+// change gives what a fresh evaluation gives, for operands prepared one
+// after the other into the same pool (each cut on its own).
+class prepared_fixture : public relocation_fixture {
+protected:
+    void expect_same(prepared_expression& prepared, const char* operand, source_line* line) {
+        expression_result again = evaluate_prepared(prepared, pool, line, 2, segment);
+        expression_result fresh = evaluate_expression(operand, line, 2, segment);
+        EXPECT_EQ(fresh.message, again.message) << operand;
+        EXPECT_EQ(fresh.value, again.value) << operand;
+        EXPECT_EQ(fresh.relocatable, again.relocatable) << operand;
+        EXPECT_EQ(fresh.byte_count, again.byte_count) << operand;
+        EXPECT_EQ(fresh.shift, again.shift) << operand;
+        EXPECT_EQ(fresh.value16, again.value16) << operand;
+        EXPECT_EQ(fresh.value24, again.value24) << operand;
+        EXPECT_EQ(fresh.external_ref, again.external_ref) << operand;
+    }
+    token_pool pool;
+};
+
+TEST_F(prepared_fixture, evaluations_follow_moved_labels_and_changed_variables) {
+    variable* v = add_variable("]V", 7);
+    source_line* l1 = table_find(segment.tab_label, "L1")->line;
+    const char* operands[] = {"L1+2",      "<L1",     "{<L1}+1",  "#>L1",   "]V*2+L1", "{*+1}",   "L2-L1",
+                              "#{<$07FE}", "EXT+1",   "-L1",      "MX",     "$10",     "{2*{]V+1}}",
+                              "nowhere",   "L1+EXT",  "1+",       "'open",  "UNK+1"};
+    std::vector<std::unique_ptr<prepared_expression>> prepared;
+    std::vector<source_line*> lines;
+    for (const char* operand : operands) {
+        source_line* line = add_line("", "LDA", operand);
+        line->size = 3;
+        line->address = 0x1234;
+        line->m_flag = '0';
+        line->x_flag = '1';
+        prepared.push_back(std::make_unique<prepared_expression>());
+        prepare_expression(*prepared.back(), pool, operand, line, segment);
+        lines.push_back(line);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < prepared.size(); ++i) expect_same(*prepared[i], operands[i], lines[i]);
+        l1->address += 0x100;
+        v->value = 300;
+        for (source_line* line : lines) line->address += 2;
+    }
 }
 
 }  // namespace

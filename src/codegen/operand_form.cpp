@@ -1,0 +1,153 @@
+// Reading an operand's form: its shape, the values the mode decoding sizes
+// and the values the encoding evaluates.
+#include "codegen/operand_form.h"
+
+#include "source/source_file.h"
+#include "store/store.h"
+
+namespace {
+
+using fk = form_kind;
+
+bool ends_with_index(std::string_view t, char letter) {
+    if (t.size() <= 2 || t[t.size() - 2] != ',') return false;
+    char c = t.back();
+    return c == letter || c == letter - 'A' + 'a';
+}
+
+bool enclosed(std::string_view t, char open, char close) {
+    return t.size() > 2 && t.front() == open && t.back() == close;
+}
+
+// u ends with ",S)" and starts with "(": the (e,S) part of (e,S),Y.
+bool stack_enclosed(std::string_view u) {
+    size_t m = u.size();
+    return m > 4 && u[0] == '(' && u[m - 3] == ',' && (u[m - 2] == 'S' || u[m - 2] == 's') && u[m - 1] == ')';
+}
+
+std::string_view inside(std::string_view u) { return u.substr(1, u.size() - 2); }
+std::string_view before_index(std::string_view u) { return u.substr(0, u.size() - 2); }
+
+// The shape of the operand without braces, and the text of its value(s).
+fk read_shape(std::string_view t, std::string_view& value, std::string_view& second) {
+    if (t.empty() || t == "A" || t == "a") return fk::implied;
+    if (ends_with_index(t, 'X')) return value = before_index(t), fk::indexed_x;
+    if (ends_with_index(t, 'Y')) {
+        std::string_view u = before_index(t);
+        if (enclosed(u, '[', ']')) return value = inside(u), fk::long_indirect_indexed;
+        if (stack_enclosed(u)) return value = u.substr(1, u.size() - 4), fk::stack_indirect_indexed;
+        if (enclosed(u, '(', ')')) return value = inside(u), fk::indirect_indexed;
+        return value = u, fk::indexed_y;
+    }
+    if (ends_with_index(t, 'S')) return value = before_index(t), fk::stack;
+    if (enclosed(t, '(', ')')) {
+        std::string_view u = inside(t);
+        if (ends_with_index(u, 'X')) return value = before_index(u), fk::indexed_indirect;
+        return value = u, fk::indirect;
+    }
+    if (enclosed(t, '[', ']')) return value = inside(t), fk::long_indirect;
+    if (size_t comma = t.find(','); comma != std::string_view::npos) {
+        value = t.substr(0, comma);
+        second = t.substr(comma + 1);
+        return fk::block_move;
+    }
+    return value = t, fk::plain;
+}
+
+bool strip_index(std::string_view& t, char letter) {
+    if (!ends_with_index(t, letter)) return false;
+    t = before_index(t);
+    return true;
+}
+
+bool strip_enclosing(std::string_view& t, char open, char close) {
+    if (!enclosed(t, open, close)) return false;
+    t = inside(t);
+    return true;
+}
+
+// (e,S),Y and (e,X) both become e: index suffixes and brackets go, braces
+// stay because they belong to the expression.
+std::string_view reduce_operand(std::string_view t) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        changed |= strip_index(t, 'X');
+        changed |= strip_index(t, 'Y');
+        changed |= strip_index(t, 'S');
+        changed |= strip_enclosing(t, '(', ')');
+        changed |= strip_enclosing(t, '[', ']');
+    }
+    return t;
+}
+
+bool has_brace(std::string_view text) {
+    for (char c : text)
+        if (c == '{' || c == '}') return true;
+    return false;
+}
+
+}  // namespace
+
+operand_forms::~operand_forms() {
+    for (size_t i = 0; i < count_; ++i) {
+        operand_form& form = chunks_[i / chunk_size][i % chunk_size];
+        if (form.line && form.line->form == &form) form.line->form = nullptr;
+    }
+}
+
+operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
+    if (count_ % chunk_size == 0) chunks_.push_back(std::make_unique<operand_form[]>(chunk_size));
+    operand_form& form = chunks_.back()[count_ % chunk_size];
+    ++count_;
+    line.form = &form;
+    form.line = &line;
+    form.err_line = opcode_is(line, "ERR");
+    if (form.err_line) return form;
+
+    std::string_view operand = line.operand;
+    if (has_brace(operand)) {
+        std::string& unbraced = unbraced_.emplace_back();
+        for (char c : operand)
+            if (c != '{' && c != '}') unbraced += c;
+        operand = unbraced;
+    }
+    form.encoded = reduce_operand(line.operand);
+    size_t comma = form.encoded.find(',');
+    if (comma != std::string_view::npos && is_block_move(line.opcode)) {
+        form.split_block = true;
+        form.second = std::make_unique<second_value>();
+        form.second->encoded = form.encoded.substr(comma + 1);
+        form.encoded = form.encoded.substr(0, comma);
+    }
+
+    std::string_view value, second;
+    form.kind = read_shape(operand, value, second);
+    if (form.kind == fk::implied) return form;  // nothing to size
+    form.facts = read_mnemonic_facts(line);
+    // Nearly every such line is encoded: its values are prepared now, and
+    // the estimates take their cut when they read the same text.
+    form.value = estimate_operand(value, segment, scratch_, &first_value(form, segment), &tokens);
+    if (form.kind == fk::block_move) {
+        if (!form.second) form.second = std::make_unique<second_value>();
+        form.second->estimate = estimate_operand(
+            second, segment, scratch_, form.split_block ? &destination_value(form, segment) : nullptr, &tokens);
+    }
+    return form;
+}
+
+prepared_expression& operand_forms::first_value(operand_form& form, omf_segment& segment) {
+    if (!form.first_prepared) {
+        prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
+        form.first_prepared = true;
+    }
+    return form.first_value;
+}
+
+prepared_expression& operand_forms::destination_value(operand_form& form, omf_segment& segment) {
+    second_value& destination = *form.second;  // there when the form is split
+    if (!destination.prepared) {
+        prepare_expression(destination.value, tokens, destination.encoded, form.line, segment);
+        destination.prepared = true;
+    }
+    return destination.value;
+}

@@ -1,0 +1,98 @@
+// The written form of an instruction operand, read once per line and kept
+// for the size and encoding passes: label addresses and variable values
+// change between passes, the operand text does not.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codegen/instruction.h"
+#include "expr/expression.h"
+#include "store/records.h"
+
+// The shape around the operand's value(s); the index register is part of it.
+enum class form_kind : uint8_t {
+    implied,                 // nothing, or "A"
+    plain,                   // e, #e
+    indexed_x,               // e,X
+    indexed_y,               // e,Y
+    stack,                   // e,S
+    indirect,                // (e)
+    indexed_indirect,        // (e,X)
+    indirect_indexed,        // (e),Y
+    stack_indirect_indexed,  // (e,S),Y
+    long_indirect,           // [e]
+    long_indirect_indexed,   // [e],Y
+    block_move,              // e,e
+};
+
+// The second value of a block move (e,e), kept apart: few lines have one.
+struct second_value {
+    operand_estimate estimate;  // what the mode decoding sizes
+    std::string_view encoded;   // what the encoding evaluates, when the mnemonic is MVN or MVP
+    bool prepared = false;
+    prepared_expression value;
+};
+
+struct operand_form {
+    source_line* line = nullptr;
+    bool err_line = false;  // ERR: evaluated once the addresses are final
+    form_kind kind = form_kind::implied;
+    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
+    bool first_prepared = false;
+    // The inputs of the last decoding.
+    bool decoded = false;
+    int8_t decoded_direct_page = 0;
+    int8_t decoded_no_direct_page = 0;
+    // What the mode decoding weighs. It reads the operand without its
+    // braces (the table keeps that text when the operand has braces).
+    operand_estimate value;
+    mnemonic_facts facts;
+    // What the encoding evaluates: the operand less its index suffixes and
+    // brackets, braces kept, cut at the comma of a block move. A view of
+    // the line's operand.
+    std::string_view encoded;
+    prepared_expression first_value;
+    std::unique_ptr<second_value> second;
+    // The opcode lookup of the last decoding.
+    address_mode looked_up_mode = address_mode::none;
+    const opcode_entry* looked_up = nullptr;
+
+    operand_form() = default;
+    operand_form(const operand_form&) = delete;
+    operand_form& operator=(const operand_form&) = delete;
+};
+
+// The forms of the lines of one run of the passes, and the tokens of their
+// prepared values. A line points to its form through `source_line::form`
+// while the table lives; the table never moves a form, so the views into
+// it stay valid.
+class operand_forms {
+public:
+    operand_forms() = default;
+    operand_forms(const operand_forms&) = delete;
+    operand_forms& operator=(const operand_forms&) = delete;
+    ~operand_forms();  // the lines forget their forms
+
+    // The line's form, read at the first call.
+    operand_form& of(source_line& line, omf_segment& segment) { return line.form ? *line.form : read(line, segment); }
+
+    // The values the encoding evaluates, prepared at the first call.
+    prepared_expression& first_value(operand_form& form, omf_segment& segment);
+    prepared_expression& destination_value(operand_form& form, omf_segment& segment);
+
+    token_pool tokens;
+
+private:
+    operand_form& read(source_line& line, omf_segment& segment);
+
+    static constexpr size_t chunk_size = 256;
+    std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
+    size_t count_ = 0;
+    std::deque<std::string> unbraced_;  // operands less their braces; a deque never moves them
+    std::vector<std::string_view> scratch_;
+};

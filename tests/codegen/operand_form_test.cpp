@@ -1,0 +1,117 @@
+// The form an operand is read into once, and the passes that size lines
+// again from it.
+#include "codegen/operand_form.h"
+
+#include "codegen/instruction.h"
+#include "codegen_fixture.h"
+
+namespace {
+
+using am = address_mode;
+using fk = form_kind;
+
+struct OperandForm : codegen_fixture {
+    operand_forms forms;
+};
+
+TEST_F(OperandForm, ShapesAndTheTextsEachSideReads) {
+    struct shape_case {
+        const char* opcode;
+        const char* operand;
+        fk kind;
+        const char* value;    // what the mode decoding sizes
+        const char* second;
+        const char* encoded;  // what the encoding evaluates
+        const char* encoded_second;
+    };
+    const shape_case cases[] = {
+        {"NOP", "", fk::implied, "", "", "", ""},
+        {"ASL", "a", fk::implied, "", "", "a", ""},
+        {"LDA", "#$12", fk::plain, "#$12", "", "#$12", ""},
+        {"LDA", "label,x", fk::indexed_x, "label", "", "label", ""},
+        {"LDA", "label,Y", fk::indexed_y, "label", "", "label", ""},
+        {"LDA", "3,S", fk::stack, "3", "", "3", ""},
+        {"LDA", "(ptr)", fk::indirect, "ptr", "", "ptr", ""},
+        {"LDA", "(ptr,X)", fk::indexed_indirect, "ptr", "", "ptr", ""},
+        {"LDA", "(ptr),Y", fk::indirect_indexed, "ptr", "", "ptr", ""},
+        {"LDA", "(3,s),y", fk::stack_indirect_indexed, "3", "", "3", ""},
+        {"LDA", "[ptr]", fk::long_indirect, "ptr", "", "ptr", ""},
+        {"LDA", "[ptr],Y", fk::long_indirect_indexed, "ptr", "", "ptr", ""},
+        // the decoding reads the operand without braces, the encoding keeps them
+        {"LDA", "{ptr+1},X", fk::indexed_x, "ptr+1", "", "{ptr+1}", ""},
+        // index suffixes and brackets go until none is left
+        {"JMP", "((ptr))", fk::indirect, "(ptr)", "", "ptr", ""},
+        {"MVN", "$01,$02", fk::block_move, "$01", "$02", "$01", "$02"},
+        {"mvp", "(src),dst", fk::block_move, "(src)", "dst", "(src)", "dst"},
+        // a comma outside a block move is not cut for the encoding
+        {"LDA", "$1,$2", fk::block_move, "$1", "$2", "$1,$2", ""},
+    };
+    for (const shape_case& c : cases) {
+        source_line& line = code(c.opcode, c.operand);
+        const operand_form& form = forms.of(line, segment);
+        EXPECT_EQ(line.form, &form);
+        EXPECT_EQ(form.kind, c.kind) << c.operand;
+        EXPECT_EQ(form.value.text, c.value) << c.operand;
+        EXPECT_EQ(form.second ? form.second->estimate.text : "", c.second) << c.operand;
+        EXPECT_EQ(form.encoded, c.encoded) << c.operand;
+        EXPECT_EQ(form.second ? form.second->encoded : "", c.encoded_second) << c.operand;
+    }
+}
+
+TEST_F(OperandForm, LinesForgetTheirFormsWithTheTable) {
+    source_line& line = code("LDA", "#1");
+    {
+        operand_forms passing;
+        passing.of(line, segment);
+        EXPECT_NE(line.form, nullptr);
+    }
+    EXPECT_EQ(line.form, nullptr);
+}
+
+// A variable is sized by its value at each pass; the rest of the operand is
+// not read again.
+TEST_F(OperandForm, VariablesAreSizedAgainAtEachPass) {
+    variable* v = add_variable("]V", 0x10);
+    source_line& lda = code("LDA", "]V");
+    source_line& far = code("LDA", "]V+1,X");
+    compute_code_sizes(segment, forms);
+    EXPECT_EQ(lda.size, 2);
+    EXPECT_EQ(far.size, 2);
+    v->value = 0x1234;
+    compute_code_sizes(segment, forms);
+    EXPECT_EQ(lda.size, 3);
+    EXPECT_EQ(far.size, 3);
+    v->value = 0x12;
+    compute_code_sizes(segment, forms);
+    EXPECT_EQ(lda.size, 2);
+    EXPECT_EQ(far.address_mode, mode_number(am::direct_x));
+}
+
+// An operand whose sizing prints a message prints it at every pass, as it
+// did when the operand was read again each time.
+TEST_F(OperandForm, UnterminatedStringIsReportedAtEveryPass) {
+    source_line& jmp = code("JMP", "('x)");
+    compute_code_sizes(segment, forms);
+    EXPECT_EQ(jmp.address_mode, mode_number(am::absolute_indirect));
+    compute_code_sizes(segment, forms);
+    const std::string printed = out.str();
+    size_t first = printed.find("Missing String delimiter");
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_NE(printed.find("Missing String delimiter", first + 1), std::string::npos) << printed;
+}
+
+// The reason of a failed size names the element, worked out again when the
+// line cannot be decoded.
+TEST_F(OperandForm, FailureReasonComesBackWhenAsked) {
+    code("LDA", "nowhere,X");
+    std::string message;
+    try {
+        compute_code_sizes(segment, forms);
+    } catch (const assembly_error& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Impossible to decode address mode for instruction 'LDA  nowhere,X' (line 1, file 'prog.s') : "
+                       "Can't find format for element 'nowhere' in Operand 'nowhere'");
+}
+
+}  // namespace
