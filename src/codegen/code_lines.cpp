@@ -10,8 +10,7 @@ namespace {
 
 bool names_output(const source_line& line) {
     if (line.type != line_type::directive || line.in_macro_definition == 1) return false;
-    const std::string& op = line.opcode;
-    return same_name_folded(op, "DSK") || same_name_folded(op, "LNK") || same_name_folded(op, "SAV");
+    return line.op == op_id::dsk || line.op == op_id::lnk || line.op == op_id::sav;
 }
 
 }  // namespace

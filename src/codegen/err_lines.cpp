@@ -15,7 +15,7 @@ using namespace layout;
 // Code lines of size 0 during the passes; from here on they are Directives.
 int check_err_lines(omf_segment& segment) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active || line->type != line_type::code || !same_name_folded(line->opcode, "ERR")) continue;
+        if (!line->active || line->type != line_type::code || line->op != op_id::err) continue;
         line->type = line_type::directive;
         if (line->operand.empty()) continue;
         expression_result result = evaluate_expression(line->operand, line, 4, segment);

@@ -39,7 +39,7 @@ struct mnemonic_facts {
 };
 mnemonic_facts read_mnemonic_facts(const source_line& line);
 // MVN or MVP, whose operand is two banks.
-bool is_block_move(std::string_view opcode);
+bool is_block_move(const source_line& line);
 
 // The written form of one value, judged once: its prefixes and the sizes
 // of its elements. Variables are sized again at each use, from their

@@ -101,7 +101,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     ++count_;
     line.form = &form;
     form.line = &line;
-    form.err_line = opcode_is(line, "ERR");
+    form.err_line = line.op == op_id::err;
     if (form.err_line) return form;
 
     std::string_view operand = line.operand;
@@ -113,7 +113,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     }
     form.encoded = reduce_operand(line.operand);
     size_t comma = form.encoded.find(',');
-    if (comma != std::string_view::npos && is_block_move(line.opcode)) {
+    if (comma != std::string_view::npos && is_block_move(line)) {
         form.split_block = true;
         form.second = std::make_unique<second_value>();
         form.second->encoded = form.encoded.substr(comma + 1);

@@ -50,6 +50,6 @@ std::string line_problem_text(const source_line& line, omf_segment& segment, std
 
 diagnostic data_problem(const source_line& line, omf_segment& segment, const std::string& message) {
     std::string plain = str_printf("bad data '%s %s': %s", line.opcode.c_str(), line.operand.c_str(), message.c_str());
-    if (opcode_is(line, "HEX")) return diagnostic_at(line, plain);
+    if (line.op == op_id::hex) return diagnostic_at(line, plain);
     return diagnostic_at(line, line_problem_text(line, segment, plain));
 }

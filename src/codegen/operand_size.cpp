@@ -149,14 +149,14 @@ int address_size(int max, const operand_estimate& e, const mnemonic_facts& facts
 
 }  // namespace
 
-bool is_block_move(std::string_view opcode) {
-    return same_name_folded(opcode, "MVN") || same_name_folded(opcode, "MVP");
+bool is_block_move(const source_line& line) {
+    return line.op == op_id::mvn || line.op == op_id::mvp;
 }
 
 mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
     facts.long_mnemonic = is_long_mnemonic(line.opcode);
-    facts.block_move = is_block_move(line.opcode);
+    facts.block_move = is_block_move(line);
     facts.width = register_width(line);
     return facts;
 }
