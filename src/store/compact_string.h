@@ -79,8 +79,9 @@ private:
         std::memcpy(&size, bytes_ + sizeof(char*), sizeof size);
         return size;
     }
+    // Only the NUL after the text is written: what lies beyond it is never read.
     void set_inline_size(size_t size) {
-        std::memset(bytes_ + size, 0, inline_capacity - size);
+        bytes_[size] = 0;
         bytes_[inline_capacity] = static_cast<unsigned char>(inline_capacity - size);
     }
     // Short texts over a short text stay inside, without a call; the text
@@ -96,7 +97,7 @@ private:
     void assign_long(std::string_view text);
     void release();
 
-    alignas(8) unsigned char bytes_[16];
+    alignas(8) unsigned char bytes_[16] = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const compact_string& text);

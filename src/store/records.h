@@ -118,17 +118,17 @@ struct source_line {
     uint8_t highest_parameter = 0;  // ]1 to ]8, or 0
     uint8_t address_mode = 0;
     std::array<uint8_t, 4> operand_bytes{};
-    // Flags, one bit each: testing a bit costs what testing a byte does.
-    bool in_macro_definition : 1 = false;
-    bool from_source : 1 = true;
-    bool active : 1 = true;
-    bool no_direct_page : 1 = false;
-    bool direct_page : 1 = false;
-    bool from_local_label : 1 = false;
-    bool hide_label : 1 = false;
-    bool in_dum : 1 = false;
-    bool org_active : 1 = false;
-    bool relocated : 1 = false;
+    // Flags. Bytes, not bits: a bit field costs an instruction on every test.
+    bool in_macro_definition = false;
+    bool from_source = true;
+    bool active = true;
+    bool no_direct_page = false;
+    bool direct_page = false;
+    bool from_local_label = false;
+    bool hide_label = false;
+    bool in_dum = false;
+    bool org_active = false;
+    bool relocated = false;
     char m_flag = '?';
     char x_flag = '?';
     uint8_t opcode_byte = 0;
