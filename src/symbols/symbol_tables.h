@@ -29,6 +29,3 @@ code_data_labels collect_code_data_labels(omf_segment& segment);
 // The first form walks the chain; the second asks a gathered index.
 int is_code_or_data_label(const std::string& name, omf_segment& segment);
 int is_code_or_data_label(const std::string& name, const code_data_labels& labels);
-// The same as the two-argument form, with an index gathered by the caller
-// (none: gathered on first need).
-int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels);
