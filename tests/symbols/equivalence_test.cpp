@@ -173,3 +173,37 @@ TEST_F(equivalences, many_equivalences_stay_fast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines are substituted in order: a later line's open string is reported only
+// when its turn comes, so an earlier line's error is the only message.
+TEST_F(equivalences, operand_errors_come_in_line_order) {
+    add("BIG", "EQU", std::string(40000, '9'), line_type::equivalence);
+    source_line* first = code("", "LDA", "BIG");
+    source_line* too_long = code("", "DA", "BIG+BIG");
+    code("", "LDA", "#'A");
+    build_equivalence_table(segment);
+    std::string message = raised([&] { substitute_equivalences(segment); });
+    EXPECT_EQ(0u, message.find("Operand 'BIG+BIG' is longer than 65535 characters")) << message.substr(0, 80);
+    EXPECT_EQ("{" + std::string(40000, '9') + "}", first->operand);
+    EXPECT_EQ("BIG+BIG", too_long->operand);
+    EXPECT_EQ(std::string::npos, out.str().find("Missing String delimiter"));
+
+    restart_chain();
+    table_free(segment.tab_equivalence);
+    add("ONE", "EQU", "1", line_type::equivalence);
+    source_line* before = code("", "LDA", "ONE");
+    code("", "LDA", "#'A");
+    source_line* after = code("", "LDA", "ONE");
+    build_equivalence_table(segment);
+    EXPECT_EQ("Impossible to decode Operand as element table", raised([&] { substitute_equivalences(segment); }));
+    EXPECT_EQ("{1}", before->operand);
+    EXPECT_EQ("ONE", after->operand);
+    const std::string console = out.str();
+    const size_t report = console.find("Missing String delimiter");
+    EXPECT_NE(std::string::npos, report);
+    EXPECT_EQ(std::string::npos, console.find("Missing String delimiter", report + 1));
+}
+
+}  // namespace
