@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -305,6 +306,31 @@ public:
         if (name.size() < shortest_ || name.size() > longest_) return false;
         return name.empty() || has_first_character(static_cast<unsigned char>(name[0]));
     }
+    // find for many names at once: `found[i]` is the entry of `names[i]`, or
+    // none. Each step runs over all the names before the next one (hashes,
+    // then the slots they lead to, then the entries found there), so that
+    // the memory reads for different names overlap instead of queueing.
+    void find_all(std::span<const std::string_view> names, std::span<Entry*> found,
+                  std::vector<uint32_t>& hashes) const {
+        hashes.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) hashes[i] = may_hold(names[i]) ? hash_of(names[i]) : 0;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = 0; i < names.size(); ++i) {
+            found[i] = nullptr;
+            if (!hashes[i]) continue;
+            for (size_t k = hashes[i] & mask; slots_[k].hash; k = (k + 1) & mask)
+                if (slots_[k].hash == hashes[i]) {
+                    found[i] = slots_[k].entry;
+                    break;
+                }
+        }
+        // A first entry of the same hash but another name: the full look-up.
+        for (size_t i = 0; i < names.size(); ++i)
+            if (found[i] && !name_equal{fold_}(found[i]->name, names[i])) found[i] = find(names[i], hashes[i]);
+    }
+    // The characters names of the index begin with, one bit each (bit c % 64
+    // of word c / 64).
+    const std::array<uint64_t, 4>& first_characters() const { return first_characters_; }
     Entry* find(std::string_view name) const { return may_hold(name) ? find(name, hash_of(name)) : nullptr; }
 
 private:

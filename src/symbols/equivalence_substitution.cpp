@@ -1,4 +1,6 @@
 // Replacing equivalence names in the operands of the segment's lines.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,7 +67,7 @@ bool keeps_variable(std::string_view name, omf_segment& segment, line_context& c
 // blanks between elements are dropped; otherwise the operand stays as it is.
 // `found` holds the entry each element names, or none.
 int rebuild_operand(source_line& line, omf_segment& segment, std::span<const std::string_view> elements,
-                    std::span<const equivalence* const> found, line_context& context) {
+                    std::span<equivalence* const> found, line_context& context) {
     std::string text;
     bool building = false;
     size_t kept = 0;
@@ -97,23 +99,28 @@ int rebuild_operand(source_line& line, omf_segment& segment, std::span<const std
     return 1;
 }
 
-// The entries the elements name, looked up one after the other in a loop
-// of its own, so that the memory reads of many look-ups overlap.
-void find_named(const store_table<equivalence>& table, std::span<const std::string_view> elements,
-                std::vector<const equivalence*>& found) {
-    found.resize(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) found[i] = table_find(table, elements[i]);
-}
-
 struct line_scratch {
     std::vector<std::string_view> elements;
-    std::vector<const equivalence*> found;
+    std::vector<equivalence*> found;
+    std::vector<uint32_t> hashes;
 };
 
+// The entries the elements name, all looked up together.
+void find_named(const store_table<equivalence>& table, std::span<const std::string_view> elements,
+                line_scratch& scratch) {
+    scratch.found.resize(elements.size());
+    if (table.sorted) {
+        table.index.find_all(elements, scratch.found, scratch.hashes);
+        return;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) scratch.found[i] = table_find(table, elements[i]);
+}
+
 int substitute_line(source_line& line, omf_segment& segment, line_context& context, line_scratch& scratch) {
+    if (!may_name_equivalence(line.operand, segment.tab_equivalence)) return 0;
     scratch.elements.clear();
     if (!cut_elements(std::string_view(line.operand), name_mode, scratch.elements)) refuse_operand_cut(line);
-    find_named(segment.tab_equivalence, scratch.elements, scratch.found);
+    find_named(segment.tab_equivalence, scratch.elements, scratch);
     return rebuild_operand(line, segment, scratch.elements, scratch.found, context);
 }
 
@@ -141,9 +148,9 @@ void add_to_batch(line_batch& batch, source_line& line) {
 }
 
 void substitute_batch(line_batch& batch, omf_segment& segment, line_context& context) {
-    find_named(segment.tab_equivalence, batch.scratch.elements, batch.scratch.found);
+    find_named(segment.tab_equivalence, batch.scratch.elements, batch.scratch);
     const std::span<const std::string_view> elements(batch.scratch.elements);
-    const std::span<const equivalence* const> found(batch.scratch.found);
+    const std::span<equivalence* const> found(batch.scratch.found);
     for (const line_batch::member& m : batch.members) {
         if (!m.cut) refuse_operand_cut(*m.line);
         rebuild_operand(*m.line, segment, elements.subspan(m.first, m.count), found.subspan(m.first, m.count),
@@ -154,6 +161,22 @@ void substitute_batch(line_batch& batch, omf_segment& segment, line_context& con
 }
 
 }  // namespace
+
+bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table) {
+    if (!table.sorted) return true;
+    // The characters that need a closer look: quotes, the blank and the
+    // first characters of names.
+    std::array<uint64_t, 4> marked = table.index.first_characters();
+    for (unsigned char c : {'\'', '"', ' '}) marked[c >> 6] |= uint64_t{1} << (c & 63);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!((marked[c >> 6] >> (c & 63)) & 1)) continue;
+        if (c == '\'' || c == '"' || c == ' ') return true;
+        // An element begins at the start of the text, at a separator and after one.
+        if (i == 0 || is_separator(text[i], name_mode) || is_separator(text[i - 1], name_mode)) return true;
+    }
+    return false;
+}
 
 code_data_labels collect_code_data_labels(omf_segment& segment) {
     code_data_labels labels;
@@ -183,7 +206,7 @@ void substitute_equivalences(omf_segment& segment) {
     line_context context;
     line_batch batch;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!takes_substitution(*line)) continue;
+        if (!takes_substitution(*line) || !may_name_equivalence(line->operand, segment.tab_equivalence)) continue;
         add_to_batch(batch, *line);
         if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
     }

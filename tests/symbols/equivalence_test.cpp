@@ -47,6 +47,13 @@ TEST_F(equivalences, a_second_run_adds_only_new_lines) {
     build_equivalence_table(segment);
     EXPECT_EQ(3, table_count(segment.tab_equivalence));
     EXPECT_EQ("{{1}}*2", value_of(segment, "D"));
+
+    // A line whose label changed since is a new name of the table.
+    master->first_line->label = "A2";
+    build_equivalence_table(segment);
+    EXPECT_EQ(4, table_count(segment.tab_equivalence));
+    EXPECT_EQ("{1}", value_of(segment, "A2"));
+    EXPECT_EQ("{1}", value_of(segment, "A"));
 }
 
 TEST_F(equivalences, recursion_stops_the_run) {
