@@ -3,9 +3,12 @@
 // records. Plain data; the stages that own each field fill it in.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -293,68 +296,124 @@ struct name_equal {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
-// Maps each name to one entry: an open-addressing table of (hash, entry)
-// slots in one array, so a look-up touches one slot and, on a hash match,
-// the entry's name; entries' names never change once added.
+// Maps each name to one entry: an open-addressing table of slots holding a
+// 32-bit hash (0: empty) and the entry, so that a look-up reaches the entry
+// only on a hash match. Before hashing, a name longer or shorter than every
+// name added, or beginning with a character no name begins with, is known
+// absent without touching the table. Entries' names never change once added.
 template <class Entry>
 class name_index {
 public:
     // Empties the index and makes room for `expected` names.
     void reset(size_t expected, bool fold_case) {
         fold_ = fold_case;
-        used_ = 0;
         size_t size = 16;
         while (size < expected * 2) size *= 2;
         slots_.assign(size, slot{});
+        forget_names();
     }
     void clear() {
         slots_.clear();
-        used_ = 0;
+        forget_names();
     }
-    Entry* find(std::string_view name) const {
-        if (slots_.empty()) return nullptr;
-        const size_t hash = name_hash{fold_}(name), mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const slot& s = slots_[i];
-            if (!s.entry) return nullptr;
-            if (s.hash == hash && name_equal{fold_}(s.entry->name, name)) return s.entry;
+    // False when no name of the index can be `name`.
+    bool may_hold(std::string_view name) const {
+        if (name.size() < shortest_ || name.size() > longest_) return false;
+        return name.empty() || has_first_character(static_cast<unsigned char>(name[0]));
+    }
+    // find for many names at once: `found[i]` is the entry of `names[i]`, or
+    // none. Each step runs over all the names before the next one (hashes,
+    // then the slots they lead to, then the entries found there), so that
+    // the memory reads for different names overlap instead of queueing.
+    void find_all(std::span<const std::string_view> names, std::span<Entry*> found,
+                  std::vector<uint32_t>& hashes) const {
+        hashes.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) hashes[i] = may_hold(names[i]) ? hash_of(names[i]) : 0;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = 0; i < names.size(); ++i) {
+            found[i] = nullptr;
+            if (!hashes[i]) continue;
+            for (size_t k = hashes[i] & mask; slots_[k].hash; k = (k + 1) & mask)
+                if (slots_[k].hash == hashes[i]) {
+                    found[i] = slots_[k].entry;
+                    break;
+                }
         }
+        // A first entry of the same hash but another name: the full look-up.
+        for (size_t i = 0; i < names.size(); ++i)
+            if (found[i] && !name_equal{fold_}(found[i]->name, names[i])) found[i] = find(names[i], hashes[i]);
     }
+    // The characters names of the index begin with, one bit each (bit c % 64
+    // of word c / 64).
+    const std::array<uint64_t, 4>& first_characters() const { return first_characters_; }
+    Entry* find(std::string_view name) const { return may_hold(name) ? find(name, hash_of(name)) : nullptr; }
+
+private:
+    Entry* find(std::string_view name, uint32_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask; slots_[i].hash; i = (i + 1) & mask)
+            if (slots_[i].hash == hash && name_equal{fold_}(slots_[i].entry->name, name)) return slots_[i].entry;
+        return nullptr;
+    }
+
+public:
     // Adds the entry under its name unless the name is there already.
     void emplace(Entry* entry) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
-        const size_t hash = name_hash{fold_}(entry->name);
-        slot& s = probe(hash, entry->name);
-        if (s.entry) return;
-        s = slot{hash, entry};
+        const uint32_t hash = hash_of(entry->name);
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        for (; slots_[i].hash; i = (i + 1) & mask)
+            if (slots_[i].hash == hash && name_equal{fold_}(slots_[i].entry->name, entry->name)) return;
+        slots_[i] = slot{hash, entry};
         ++used_;
+        note_name(entry->name);
     }
 
 private:
     struct slot {
-        size_t hash = 0;
+        uint32_t hash = 0;
         Entry* entry = nullptr;
     };
-    slot& probe(size_t hash, std::string_view name) {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            slot& s = slots_[i];
-            if (!s.entry || (s.hash == hash && name_equal{fold_}(s.entry->name, name))) return s;
-        }
+    uint32_t hash_of(std::string_view name) const {
+        const uint64_t hash = name_hash{fold_}(name);
+        const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
+        return folded ? folded : 1;
+    }
+    bool has_first_character(unsigned char c) const { return (first_characters_[c >> 6] >> (c & 63)) & 1; }
+    void mark_first_character(unsigned char c) { first_characters_[c >> 6] |= uint64_t{1} << (c & 63); }
+    // A folding index finds a name by its first letter in either case.
+    void note_name(std::string_view name) {
+        shortest_ = std::min(shortest_, name.size());
+        longest_ = std::max(longest_, name.size());
+        if (name.empty()) return;
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        mark_first_character(c);
+        if (fold_ && c >= 'a' && c <= 'z') mark_first_character(static_cast<unsigned char>(c - 'a' + 'A'));
+        if (fold_ && c >= 'A' && c <= 'Z') mark_first_character(static_cast<unsigned char>(c - 'A' + 'a'));
+    }
+    void forget_names() {
+        used_ = 0;
+        shortest_ = SIZE_MAX;
+        longest_ = 0;
+        first_characters_ = {};
     }
     void grow() {
         std::vector<slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
         const size_t mask = slots_.size() - 1;
         for (const slot& s : old) {
-            if (!s.entry) continue;
+            if (!s.hash) continue;
             size_t i = s.hash & mask;
-            while (slots_[i].entry) i = (i + 1) & mask;
+            while (slots_[i].hash) i = (i + 1) & mask;
             slots_[i] = s;
         }
     }
     std::vector<slot> slots_;
     size_t used_ = 0;
+    size_t shortest_ = SIZE_MAX;
+    size_t longest_ = 0;
+    std::array<uint64_t, 4> first_characters_{};
     bool fold_ = false;
 };
 

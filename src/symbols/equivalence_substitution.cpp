@@ -1,9 +1,14 @@
 // Replacing equivalence names in the operands of the segment's lines.
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <strings.h>
+#include <string_view>
+#include <vector>
 
 #include "expr/element.h"
+#include "expr/element_cutter.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -23,20 +28,155 @@ bool takes_substitution(const source_line& line) {
     return !(line.type == line_type::data && opcode_is(line, "HEX"));
 }
 
+// What one run over lines shares: the Code and Data labels, gathered the
+// first time a ]NAME needs them (they do not change while operands are
+// rewritten).
+struct line_context {
+    std::optional<code_data_labels> labels;
+};
+
 // ]NAME stays as written when it is a variable or a variable label, even
 // when NAME is also an equivalence.
-bool keeps_variable(const std::string& name, omf_segment& segment, const code_data_labels*& labels,
-                    std::optional<code_data_labels>& gathered) {
-    std::string variable_name = "]" + name;
+bool keeps_variable(std::string_view name, omf_segment& segment, line_context& context) {
+    std::string variable_name = "]";
+    variable_name += name;
     if (table_find(segment.tab_variable, variable_name)) return true;
-    if (!labels) {
-        gathered = collect_code_data_labels(segment);
-        labels = &*gathered;
+    if (!context.labels) context.labels = collect_code_data_labels(segment);
+    return is_code_or_data_label(variable_name, *context.labels) != 0;
+}
+
+[[noreturn]] void refuse_long_operand(const source_line& line) {
+    raise_error(str_printf("Operand '%s' is longer than %zu characters once its equivalences are replaced "
+                           "(line %d, file '%s')",
+                           line.operand.c_str(), max_substituted_length, line.line_number, file_name_of(line)),
+                diagnostic_at(line, str_printf("operand longer than %zu characters once its equivalences "
+                                               "are replaced",
+                                               max_substituted_length)));
+}
+
+// Cutting the operand reports the string it leaves open; the run stops.
+[[noreturn]] void refuse_operand_cut(const source_line& line) {
+    std::vector<std::string_view> elements;
+    split_operand_views(line.operand, name_mode, &line, elements);
+    raise_error("Impossible to decode Operand as element table",
+                diagnostic_at(line, str_printf("cannot cut operand '%s' into elements", line.operand.c_str())));
+}
+
+// The operand rebuilt from its elements, each equivalence name written as
+// "{" + value + "}". The text is built only from the first name on, or when
+// blanks between elements are dropped; otherwise the operand stays as it is.
+// `found` holds the entry each element names, or none.
+int rebuild_operand(source_line& line, omf_segment& segment, std::span<const std::string_view> elements,
+                    std::span<equivalence* const> found, line_context& context) {
+    std::string text;
+    bool building = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const std::string_view element = elements[i];
+        kept += element.size();
+        const equivalence* named = found[i];
+        if (named && i > 0 && elements[i - 1] == "]" && keeps_variable(element, segment, context)) named = nullptr;
+        if (!named) {
+            if (building) text += element;
+            continue;
+        }
+        if (!building) {
+            building = true;
+            text.reserve(line.operand.size() + named->value.size() + 2);
+            for (size_t before = 0; before < i; ++before) text += elements[before];
+        }
+        text += '{';
+        text += named->value;
+        text += '}';
+        if (text.size() > max_substituted_length) refuse_long_operand(line);
     }
-    return is_code_or_data_label(variable_name, *labels) != 0;
+    if (!building) {
+        if (kept == line.operand.size()) return 0;  // no blank dropped: the elements are the operand
+        for (std::string_view element : elements) text += element;
+    }
+    if (text == line.operand) return 0;
+    line.operand = std::move(text);
+    return 1;
+}
+
+struct line_scratch {
+    std::vector<std::string_view> elements;
+    std::vector<equivalence*> found;
+    std::vector<uint32_t> hashes;
+};
+
+// The entries the elements name, all looked up together.
+void find_named(const store_table<equivalence>& table, std::span<const std::string_view> elements,
+                line_scratch& scratch) {
+    scratch.found.resize(elements.size());
+    if (table.sorted) {
+        table.index.find_all(elements, scratch.found, scratch.hashes);
+        return;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) scratch.found[i] = table_find(table, elements[i]);
+}
+
+int substitute_line(source_line& line, omf_segment& segment, line_context& context, line_scratch& scratch) {
+    if (!may_name_equivalence(line.operand, segment.tab_equivalence)) return 0;
+    scratch.elements.clear();
+    if (!cut_elements(std::string_view(line.operand), name_mode, scratch.elements)) refuse_operand_cut(line);
+    find_named(segment.tab_equivalence, scratch.elements, scratch);
+    return rebuild_operand(line, segment, scratch.elements, scratch.found, context);
+}
+
+// A run of lines that take substitution, cut into elements together and
+// their names looked up together before any line is rebuilt, so that the
+// look-ups of many lines overlap in memory.
+struct line_batch {
+    static constexpr size_t capacity = 16;
+    struct member {
+        source_line* line;
+        size_t first;  // of its elements in `elements`
+        size_t count;
+        bool cut;  // false: a string is left open (cut again at its turn, which reports it)
+    };
+    std::vector<member> members;
+    line_scratch scratch;
+};
+
+void add_to_batch(line_batch& batch, source_line& line) {
+    std::vector<std::string_view>& elements = batch.scratch.elements;
+    const size_t first = elements.size();
+    const bool cut = cut_elements(std::string_view(line.operand), name_mode, elements);
+    if (!cut) elements.resize(first);
+    batch.members.push_back({&line, first, elements.size() - first, cut});
+}
+
+void substitute_batch(line_batch& batch, omf_segment& segment, line_context& context) {
+    find_named(segment.tab_equivalence, batch.scratch.elements, batch.scratch);
+    const std::span<const std::string_view> elements(batch.scratch.elements);
+    const std::span<equivalence* const> found(batch.scratch.found);
+    for (const line_batch::member& m : batch.members) {
+        if (!m.cut) refuse_operand_cut(*m.line);
+        rebuild_operand(*m.line, segment, elements.subspan(m.first, m.count), found.subspan(m.first, m.count),
+                        context);
+    }
+    batch.members.clear();
+    batch.scratch.elements.clear();
 }
 
 }  // namespace
+
+bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table) {
+    if (!table.sorted) return true;
+    // The characters that need a closer look: quotes, the blank and the
+    // first characters of names.
+    std::array<uint64_t, 4> marked = table.index.first_characters();
+    for (unsigned char c : {'\'', '"', ' '}) marked[c >> 6] |= uint64_t{1} << (c & 63);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!((marked[c >> 6] >> (c & 63)) & 1)) continue;
+        if (c == '\'' || c == '"' || c == ' ') return true;
+        // An element begins at the start of the text, at a separator and after one.
+        if (i == 0 || is_separator(text[i], name_mode) || is_separator(text[i - 1], name_mode)) return true;
+    }
+    return false;
+}
 
 code_data_labels collect_code_data_labels(omf_segment& segment) {
     code_data_labels labels;
@@ -55,45 +195,20 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
     return labels.names.count(name) ? 1 : 0;
 }
 
-int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels) {
-    std::vector<std::string_view> elements;
-    if (!split_operand_views(line.operand, name_mode, &line, elements))
-        raise_error("Impossible to decode Operand as element table",
-                    diagnostic_at(line, str_printf("cannot cut operand '%s' into elements", line.operand.c_str())));
-    std::optional<code_data_labels> gathered;
-    std::string text;
-    text.reserve(line.operand.size());
-    for (size_t i = 0; i < elements.size(); ++i) {
-        std::string_view element = elements[i];
-        const equivalence* named = table_find(segment.tab_equivalence, element);
-        if (!named ||
-            (i > 0 && elements[i - 1] == "]" && keeps_variable(std::string(element), segment, labels, gathered))) {
-            text += element;
-            continue;
-        }
-        text += '{';
-        text += named->value;
-        text += '}';
-        if (text.size() > max_substituted_length)
-            raise_error(str_printf("Operand '%s' is longer than %zu characters once its equivalences are replaced "
-                                   "(line %d, file '%s')",
-                                   line.operand.c_str(), max_substituted_length, line.line_number, file_name_of(line)),
-                        diagnostic_at(line, str_printf("operand longer than %zu characters once its equivalences "
-                                                       "are replaced",
-                                                       max_substituted_length)));
-    }
-    if (text == line.operand) return 0;
-    line.operand = std::move(text);
-    return 1;
-}
-
 int substitute_line_equivalences(source_line& line, omf_segment& segment) {
-    return substitute_line_equivalences(line, segment, nullptr);
+    line_context context;
+    line_scratch scratch;
+    return substitute_line(line, segment, context, scratch);
 }
 
-// The Code and Data labels are gathered once for the whole stage.
+// Lines go through in batches (see line_batch).
 void substitute_equivalences(omf_segment& segment) {
-    code_data_labels labels = collect_code_data_labels(segment);
-    for (source_line* line = first_line_of(segment); line; line = line->next)
-        if (takes_substitution(*line)) substitute_line_equivalences(*line, segment, &labels);
+    line_context context;
+    line_batch batch;
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        if (!takes_substitution(*line) || !may_name_equivalence(line->operand, segment.tab_equivalence)) continue;
+        add_to_batch(batch, *line);
+        if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
+    }
+    substitute_batch(batch, segment, context);
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "store/records.h"
@@ -10,6 +11,12 @@
 // Longest text that replacing equivalence names may build (an equivalence
 // value or an operand); past it the run stops with a message.
 constexpr size_t max_substituted_length = 65535;
+
+// False when no element of `text`, cut in name_mode, can be the name of an
+// equivalence of the sorted table and cutting it would drop nothing: the
+// text has no quote and no blank, and none of its elements begins with a
+// character that begins an equivalence name. Cheaper than the cut itself.
+bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table);
 
 void build_external_table(omf_segment& segment);
 void build_equivalence_table(omf_segment& segment);
@@ -29,6 +36,3 @@ code_data_labels collect_code_data_labels(omf_segment& segment);
 // The first form walks the chain; the second asks a gathered index.
 int is_code_or_data_label(const std::string& name, omf_segment& segment);
 int is_code_or_data_label(const std::string& name, const code_data_labels& labels);
-// The same as the two-argument form, with an index gathered by the caller
-// (none: gathered on first need).
-int substitute_line_equivalences(source_line& line, omf_segment& segment, const code_data_labels* labels);

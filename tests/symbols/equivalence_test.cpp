@@ -47,6 +47,13 @@ TEST_F(equivalences, a_second_run_adds_only_new_lines) {
     build_equivalence_table(segment);
     EXPECT_EQ(3, table_count(segment.tab_equivalence));
     EXPECT_EQ("{{1}}*2", value_of(segment, "D"));
+
+    // A line whose label changed since is a new name of the table.
+    master->first_line->label = "A2";
+    build_equivalence_table(segment);
+    EXPECT_EQ(4, table_count(segment.tab_equivalence));
+    EXPECT_EQ("{1}", value_of(segment, "A2"));
+    EXPECT_EQ("{1}", value_of(segment, "A"));
 }
 
 TEST_F(equivalences, recursion_stops_the_run) {
@@ -170,6 +177,40 @@ TEST_F(equivalences, many_equivalences_stay_fast) {
     EXPECT_EQ("{19999}+]X", last->operand);
     build_label_table(segment);
     EXPECT_EQ(0, check_duplicate_symbols(segment));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines are substituted in order: a later line's open string is reported only
+// when its turn comes, so an earlier line's error is the only message.
+TEST_F(equivalences, operand_errors_come_in_line_order) {
+    add("BIG", "EQU", std::string(40000, '9'), line_type::equivalence);
+    source_line* first = code("", "LDA", "BIG");
+    source_line* too_long = code("", "DA", "BIG+BIG");
+    code("", "LDA", "#'A");
+    build_equivalence_table(segment);
+    std::string message = raised([&] { substitute_equivalences(segment); });
+    EXPECT_EQ(0u, message.find("Operand 'BIG+BIG' is longer than 65535 characters")) << message.substr(0, 80);
+    EXPECT_EQ("{" + std::string(40000, '9') + "}", first->operand);
+    EXPECT_EQ("BIG+BIG", too_long->operand);
+    EXPECT_EQ(std::string::npos, out.str().find("Missing String delimiter"));
+
+    restart_chain();
+    table_free(segment.tab_equivalence);
+    add("ONE", "EQU", "1", line_type::equivalence);
+    source_line* before = code("", "LDA", "ONE");
+    code("", "LDA", "#'A");
+    source_line* after = code("", "LDA", "ONE");
+    build_equivalence_table(segment);
+    EXPECT_EQ("Impossible to decode Operand as element table", raised([&] { substitute_equivalences(segment); }));
+    EXPECT_EQ("{1}", before->operand);
+    EXPECT_EQ("ONE", after->operand);
+    const std::string console = out.str();
+    const size_t report = console.find("Missing String delimiter");
+    EXPECT_NE(std::string::npos, report);
+    EXPECT_EQ(std::string::npos, console.find("Missing String delimiter", report + 1));
 }
 
 }  // namespace
