@@ -150,7 +150,7 @@ void build_data(source_line& line, omf_segment& segment, std::string& message) {
     if (line.size < 0 || line.size > 0x10000) return;  // the address walk refuses larger lines
     // Sizes are final; the DS walk may have changed one since its allocation.
     if (line.object.size() < static_cast<size_t>(line.size) + 1) line.object.assign(line.size + 1, 0);
-    data_directive directive = find_data_directive(line.opcode);
+    data_directive directive = data_directive_of(line.op);
     if (value_width(directive) > 0) return build_values(line, directive, segment, message);
     switch (directive) {
         case data_directive::hex: return build_hex(line);

@@ -59,7 +59,6 @@ data_directive data_directive_of(op_id op) {
     return static_cast<data_directive>(static_cast<int>(op) - static_cast<int>(op_id::da));
 }
 
-data_directive find_data_directive(std::string_view opcode) { return data_directive_of(op_of(opcode)); }
 
 int value_width(data_directive directive) {
     if (directive == data_directive::none) return 0;

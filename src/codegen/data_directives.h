@@ -25,8 +25,6 @@ constexpr size_t string_data_limit = 64000;
 
 // The directive of a word; none for a word that is no data directive.
 data_directive data_directive_of(op_id op);
-// The directive of an opcode, compared without regard to case.
-data_directive find_data_directive(std::string_view opcode);
 
 // Bytes per value of the numeric directives (DA ... ADRL); 0 for the others.
 int value_width(data_directive directive);

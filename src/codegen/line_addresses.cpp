@@ -95,7 +95,7 @@ int64_t evaluate_address(source_line& line, omf_segment& segment, const char* fo
 }
 
 bool is_ds(const source_line& line) {
-    return line.type == line_type::data && find_data_directive(line.opcode) == data_directive::ds;
+    return line.type == line_type::data && line.op == op_id::ds;
 }
 
 // The size of a DS line at `counter`: "\" fills to the next page; a count is
