@@ -60,8 +60,8 @@ struct name_definition {
     std::string value;
 };
 
-// The run's parameter record: folders, date texts and listing name. Text
-// buffers of a fixed size in the original design are growable strings here.
+// The run's parameter record: folders, date texts, listing name and the
+// message buffer. Its texts are growable strings.
 struct parameter {
     std::string source_folder;
     std::array<std::string, 4> date_text;
