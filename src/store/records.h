@@ -117,6 +117,11 @@ struct source_line {
     int bank = 0;
     int object_bank = 0;
     line_type type = line_type::unknown;
+    // The word the opcode names, resolved once by line classification and
+    // kept in step wherever the opcode changes later; none for any other
+    // opcode and for the lines classification leaves alone (comments, empty
+    // lines, the lines of a macro definition written in the source).
+    op_id op = op_id::none;
     uint8_t parameters_given = 0;   // at most 8: a call with more is refused
     uint8_t highest_parameter = 0;  // ]1 to ]8, or 0
     uint8_t address_mode = 0;
@@ -139,11 +144,6 @@ struct source_line {
     // owned by the pass loop's table (codegen/operand_form.h); none outside
     // the passes.
     struct operand_form* form = nullptr;
-    // The word the opcode names, resolved once by line classification and
-    // kept in step wherever the opcode changes later; none for any other
-    // opcode and for the lines classification leaves alone (comments, empty
-    // lines, the lines of a macro definition written in the source).
-    op_id op = op_id::none;
 };
 
 // The line records of one file, kept in blocks that never move: a line's
