@@ -30,3 +30,6 @@ void splice_after(source_line& at, source_line* first, source_line* last);
 // generated name and follows it in their operands; local (":") and variable
 // ("]") labels keep their names.
 void make_labels_unique(source_line* first, source_line* last);
+// The same by walking every line for every labelled line; the renaming
+// above keeps it for the expansions whose errors depend on that order.
+void make_labels_unique_by_walk(source_line* first, source_line* last);
