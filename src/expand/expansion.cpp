@@ -13,6 +13,21 @@ int64_t count_segment_lines(omf_segment& segment) {
     return count;
 }
 
+line_budget segment_budget(omf_segment& segment, int64_t limit) {
+    int64_t records = 0;
+    for (const auto& file : segment.source_files) records += static_cast<int64_t>(file->owned_lines.size());
+    return line_budget{&segment, limit, records, false, 0, 0};
+}
+
+// The lines made and not yet linked belong to a chain the stage is still
+// building, outside the segment's chain.
+bool recount_budget(line_budget& budget) {
+    if (budget.counted) return false;
+    budget.before = count_segment_lines(*budget.segment) - budget.linked;
+    budget.counted = true;
+    return budget.before + budget.added <= budget.limit;
+}
+
 source_line* last_of_chain(source_line* first) {
     if (!first) return nullptr;
     while (first->next) first = first->next;
@@ -110,7 +125,9 @@ void make_labels_unique(source_line* first, source_line* last) {
     if (!first) return;
     source_line* stop = last->next;
     size_t labels = 0;
-    for (source_line* line = first; line != stop; line = line->next) labels += is_global_label(line->label);
+    for (source_line* line = first; line != stop && labels <= few_labels; line = line->next)
+        labels += is_global_label(line->label);
+    if (labels == 0) return;
     if (labels <= few_labels) return make_labels_unique_by_walk(first, last);
     for (source_line* line = first; line != stop; line = line->next)
         if (has_open_quote(line->operand.view())) return make_labels_unique_by_walk(first, last);
