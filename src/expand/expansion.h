@@ -15,13 +15,30 @@ constexpr int64_t max_segment_lines = 4'000'000;
 // Calls nested deeper than this are taken for a macro that calls itself.
 constexpr int max_macro_nesting = 100;
 
-// Lines of the segment's chain, counted once per stage and then kept up to
-// date by the stage as it adds lines.
+// The lines a stage lets the segment's chain reach. Walking the chain to
+// count its lines costs a pass over the whole segment, so the count starts
+// as a bound, the records the segment's files own (every line of the chain
+// is one of them), and the chain is counted only once the bound and the
+// added lines could pass the limit.
 struct line_budget {
-    int64_t lines = 0;
+    omf_segment* segment = nullptr;  // none: the chain holds no lines before the stage
     int64_t limit = max_segment_lines;
+    int64_t before = 0;  // the chain's lines before the stage: exact when `counted`, else at most this many
+    bool counted = true;
+    int64_t added = 0;   // lines the stage has made
+    int64_t linked = 0;  // of them, the lines the stage has linked into the segment's chain
 };
 
+line_budget segment_budget(omf_segment& segment, int64_t limit);
+// Counts the chain once the bound no longer keeps it within the limit;
+// false when it holds more lines than the limit.
+bool recount_budget(line_budget& budget);
+// Adds `added` lines to the budget; false when the chain would then hold
+// more lines than the limit.
+inline bool charge_budget(line_budget& budget, int64_t added) {
+    budget.added += added;
+    return budget.before + budget.added <= budget.limit || recount_budget(budget);
+}
 int64_t count_segment_lines(omf_segment& segment);
 source_line* last_of_chain(source_line* first);
 // Links first..last in after `at`.
@@ -30,3 +47,6 @@ void splice_after(source_line& at, source_line* first, source_line* last);
 // generated name and follows it in their operands; local (":") and variable
 // ("]") labels keep their names.
 void make_labels_unique(source_line* first, source_line* last);
+// The same by walking every line for every labelled line; the renaming
+// above keeps it for the expansions whose errors depend on that order.
+void make_labels_unique_by_walk(source_line* first, source_line* last);

@@ -37,9 +37,7 @@ struct line_chain {
 };
 
 void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
-    if (!budget) return;
-    budget->lines += added;
-    if (budget->lines <= budget->limit) return;
+    if (!budget || charge_budget(*budget, added)) return;
     raise_error(str_printf("Expansion of Lup at line %d from file '%s' makes the segment exceed %lld lines",
                            lup.line_number, file_name_of(lup), static_cast<long long>(budget->limit)),
                 diagnostic_at(lup, str_printf("Lup makes the segment longer than %lld lines",
@@ -312,7 +310,7 @@ source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment
 // sees the values its preceding lines gave. Copies are spliced after "--^"
 // and not walked again.
 void expand_lups(omf_segment& segment, int64_t line_limit) {
-    line_budget budget{count_segment_lines(segment), line_limit};
+    line_budget budget = segment_budget(segment, line_limit);
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
         if (line->type == line_type::variable) {
@@ -325,6 +323,7 @@ void expand_lups(omf_segment& segment, int64_t line_limit) {
         line = &end;
         if (!chain.first) continue;
         splice_after(end, chain.first, chain.last);
+        budget.linked = budget.added;
         line = chain.last;
     }
 }

@@ -90,8 +90,7 @@ void compose_line_text(const source_line& line, std::string& text) {
 }
 
 void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
-    context.budget.lines += added;
-    if (context.budget.lines <= context.budget.limit) return;
+    if (charge_budget(context.budget, added)) return;
     raise_error(
         str_printf("Expansion of Macro '%s' at line %d from file '%s' makes the segment exceed %lld lines",
                    call.macro->name.c_str(), call.line_number, file_name_of(call),
@@ -250,7 +249,7 @@ std::string substitute_parameters(std::string_view text, const macro_parameters&
 
 // On its own, a call is held to the line limit by the lines it makes.
 source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_project* project) {
-    expansion_context context{segment, project, {0, max_segment_lines}, {}};
+    expansion_context context{segment, project, line_budget{}, {}};
     std::optional<line_chain> chain = expand_call(call, context, 1);
     return chain ? chain->first : nullptr;
 }
@@ -258,13 +257,14 @@ source_line* expand_macro_call(source_line& call, omf_segment& segment, omf_proj
 // Each call keeps its place (it makes no code) and is followed by its
 // expansion; the walk resumes after the expansion, already complete.
 int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit) {
-    expansion_context context{segment, project, {count_segment_lines(segment), line_limit}, {}};
+    expansion_context context{segment, project, segment_budget(segment, line_limit), {}};
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->type != line_type::macro || !line->macro) continue;
         std::optional<line_chain> chain = expand_call(*line, context, 1);
         if (!chain) return 1;
         if (!chain->first) continue;
         splice_after(*line, chain->first, chain->last);
+        context.budget.linked = context.budget.added;
         line = chain->last;
     }
     return 0;

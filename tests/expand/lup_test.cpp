@@ -185,6 +185,34 @@ TEST_F(lup_walk_test, expansion_beyond_the_line_limit_is_refused) {
               raised_message([&] { expand_lups(segment, 150); }));
 }
 
+// The limit counts the lines of the chain, not the records the files own:
+// records left out of the chain (dropped or never linked) do not count,
+// and neither twice do the copies of an earlier block.
+TEST_F(lup_walk_test, the_limit_counts_the_lines_of_the_chain) {
+    const struct {
+        int blocks;
+        int64_t limit;
+        int records_outside_chain;
+        int refused_at;  // the LUP line refused, 0 for none
+    } cases[] = {{1, 204, 0, 0}, {1, 203, 0, 1},  {1, 204, 60, 0}, {1, 203, 60, 1},
+                 {1, 400, 60, 0}, {2, 408, 60, 0}, {2, 407, 60, 5}, {2, 407, 0, 5}};
+    for (const auto& c : cases) {
+        SetUp();
+        for (int block = 0; block < c.blocks; ++block)
+            add_lines({{"", "LUP", "100"}, {"", "NOP", ""}, {"", "NOP", ""}, {"", "--^", ""}});
+        prepare();
+        for (int n = 0; n < c.records_outside_chain; ++n) make_source_line(*master);
+        const std::string message = raised_message([&] { expand_lups(segment, c.limit); });
+        const std::string expected = "Expansion of Lup at line " + std::to_string(c.refused_at) +
+                                     " from file 'prog.s' makes the segment exceed " + std::to_string(c.limit) +
+                                     " lines";
+        EXPECT_EQ(c.refused_at ? expected : "(nothing raised)", message) << c.limit << " " << c.records_outside_chain;
+        if (!c.refused_at) {
+            EXPECT_EQ(static_cast<size_t>(204 * c.blocks), texts(master->first_line).size());
+        }
+    }
+}
+
 TEST_F(lup_walk_test, bad_counts_and_variables_name_the_line) {
     add_lines({{"", "LUP", "NOWHERE"}, {"", "NOP", ""}, {"", "--^", ""}});
     prepare();
