@@ -57,7 +57,6 @@ struct token_source {
 struct token_pool {
     std::vector<expr_token> tokens;
     std::vector<token_source> sources;
-    std::vector<expr_token> cut;         // the tokens of the expression being prepared
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
 };
 

@@ -214,11 +214,17 @@ bool split_tokens(std::string_view text, const source_line* line, std::vector<ex
 
 bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
     tokens.clear();
+    return append_tokens(text, tokens);
+}
+
+bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+    const size_t first = tokens.size();
     if (!cut_elements(text, expression_mode, tokens)) {
-        tokens.clear();
+        tokens.resize(first);
         return false;
     }
-    for (expr_token& t : tokens) {
+    for (size_t i = first; i < tokens.size(); ++i) {
+        expr_token& t = tokens[i];
         if (t.text.size() != 1) continue;
         char c = t.text[0];
         if (c == '{')
