@@ -172,7 +172,7 @@ mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
     facts.long_mnemonic = is_long_mnemonic(line.opcode);
     facts.block_move = is_block_move(line);
-    facts.width = register_width(line);
+    facts.width = static_cast<int8_t>(register_width(line));
     return facts;
 }
 
