@@ -166,6 +166,14 @@ bool read_operand(std::span<const expr_token> tokens, size_t& i, int64_t address
     return true;
 }
 
+// Most operands are one element (#$12, LABEL): no separator and no quote,
+// so the cut would give the whole text.
+bool is_single_element(std::string_view text) {
+    for (char c : text)
+        if (c == '\'' || c == '"' || is_separator(c, expression_mode)) return false;
+    return true;
+}
+
 }  // namespace
 
 void read_prefix(std::string_view operand, operand_prefix& prefix) {
@@ -218,6 +226,11 @@ bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
 }
 
 bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+    if (text.empty()) return true;
+    if (is_single_element(text)) {
+        tokens.push_back(expr_token{text});  // a value: every operator character is a separator
+        return true;
+    }
     const size_t first = tokens.size();
     if (!cut_elements(text, expression_mode, tokens)) {
         tokens.resize(first);
