@@ -22,6 +22,18 @@ bool is_long_mnemonic(std::string_view opcode) {
     return false;
 }
 
+// The size of a number or character element. Each written form has its
+// own first character, and a decimal element none of theirs, so the first
+// character picks the one recogniser that can know the element.
+std::optional<int> written_size(std::string_view element) {
+    switch (element.empty() ? '\0' : element[0]) {
+    case '$': return hexadecimal_element_size(element);
+    case '%': return binary_element_size(element);
+    case '\'': case '"': return character_element_size(element);
+    default: return decimal_element_size(element);
+    }
+}
+
 // Whether `element` names a label. The evaluator looked up the same text
 // when the element has no "#" or "<" in front: it kept the label it found.
 bool is_known_label(std::string_view element, const token_source* source, omf_segment& segment) {
@@ -47,13 +59,7 @@ bool count_value_element(std::string_view element, const token_source* source, o
                          element_census& census) {
     while (!element.empty() && element[0] == '#') element.remove_prefix(1);
     while (element.size() > 1 && element[0] == '<') element.remove_prefix(1);
-    int size = 0;
-    for (auto recognise : {decimal_element_size, hexadecimal_element_size, binary_element_size,
-                           character_element_size})
-        if (std::optional<int> known = recognise(element)) {
-            size = *known;
-            break;
-        }
+    int size = written_size(element).value_or(0);
     if (size == 0 && element.size() >= 2 && element[0] == ']')
         if (const variable* found = table_find(segment.tab_variable, element)) {
             census.has_variables = true;
