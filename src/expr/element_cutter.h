@@ -84,6 +84,14 @@ void cut_expression_char(cutter<Out>& cut, std::string_view text, size_t i) {
 
 }  // namespace element_cut
 
+// Most operands are one element (#$12, LABEL): with no separator and no
+// quote in the text, the cut gives the whole text.
+inline bool is_single_element(std::string_view text, int mode) {
+    for (char c : text)
+        if (c == '\'' || c == '"' || is_separator(c, mode)) return false;
+    return true;
+}
+
 // Appends the elements of `text` to `out`; false when a quoted string is not
 // closed (nothing is printed here).
 template <class Out>

@@ -175,14 +175,6 @@ constexpr std::array<uint8_t, 256> prefix_marks = [] {
     return marks;
 }();
 
-// Most operands are one element (#$12, LABEL): no separator and no quote,
-// so the cut would give the whole text.
-bool is_single_element(std::string_view text) {
-    for (char c : text)
-        if (c == '\'' || c == '"' || is_separator(c, expression_mode)) return false;
-    return true;
-}
-
 }  // namespace
 
 void read_prefix(std::string_view operand, operand_prefix& prefix) {
@@ -231,7 +223,7 @@ bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
 
 bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
     if (text.empty()) return true;
-    if (is_single_element(text)) {
+    if (is_single_element(text, expression_mode)) {
         tokens.push_back(expr_token{text});  // a value: every operator character is a separator
         return true;
     }
