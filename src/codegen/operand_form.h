@@ -95,6 +95,6 @@ private:
     static constexpr size_t chunk_size = 256;
     std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
     size_t count_ = 0;
-    std::deque<std::string> unbraced_;  // operands less their braces; a deque never moves them
+    std::deque<std::string> unbraced_;  // operands less braces inside them; a deque never moves them
     std::vector<std::string_view> scratch_;
 };
