@@ -39,7 +39,7 @@ struct second_value {
 };
 
 // Every code line has one: the members go widest first, so that the small
-// ones share the last word.
+// ones share the last 16 bytes.
 struct operand_form {
     source_line* line = nullptr;
     // What the mode decoding weighs. It reads the operand without its
