@@ -35,7 +35,7 @@ address_mode decode_address_mode(source_line& line, const operand_form& form, om
 struct mnemonic_facts {
     bool long_mnemonic = false;   // ADCL, JML, ...: the operand is long
     bool block_move = false;      // MVN, MVP
-    int width = 0;                // `register_width` of the line
+    int8_t width = 0;             // `register_width` of the line
 };
 mnemonic_facts read_mnemonic_facts(const source_line& line);
 // MVN or MVP, whose operand is two banks.
@@ -45,13 +45,14 @@ bool is_block_move(const source_line& line);
 // of its elements. Variables are sized again at each use, from their
 // current value, and the reason of a failure is worked out again when it is
 // asked for. Views `text`, which must outlive it.
+// The marks are bits: every code line keeps two estimates' worth of them.
 struct operand_estimate {
     std::string_view text;  // as written, for the messages
-    bool empty = false;
-    bool cut_failed = false;  // an unterminated string, reported at every use
-    bool failed = false;      // an element that cannot be sized
-    bool immediate = false, force_long = false, force_absolute = false;
-    bool has_variables = false;
+    bool empty : 1 = false;
+    bool cut_failed : 1 = false;  // an unterminated string, reported at every use
+    bool failed : 1 = false;      // an element that cannot be sized
+    bool immediate : 1 = false, force_long : 1 = false, force_absolute : 1 = false;
+    bool has_variables : 1 = false;
     uint8_t fixed_max = 0;  // largest element other than the variables
     int symbols = 0;        // labels and externals met
 };

@@ -86,6 +86,21 @@ bool has_brace(std::string_view text) {
     return false;
 }
 
+// The operand without its braces. Braces that only wrap it (what an
+// equivalence's substituted value looks like) leave a piece of the operand
+// itself; others leave a copy, kept in `copies`.
+std::string_view without_braces(std::string_view operand, std::deque<std::string>& copies) {
+    std::string_view inner = operand;
+    while (!inner.empty() && inner.front() == '{') inner.remove_prefix(1);
+    while (!inner.empty() && inner.back() == '}') inner.remove_suffix(1);
+    if (!has_brace(inner)) return inner;
+    std::string& copy = copies.emplace_back();
+    copy.reserve(operand.size());
+    for (char c : operand)
+        if (c != '{' && c != '}') copy += c;
+    return copy;
+}
+
 }  // namespace
 
 operand_forms::~operand_forms() {
@@ -105,12 +120,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     if (form.err_line) return form;
 
     std::string_view operand = line.operand;
-    if (has_brace(operand)) {
-        std::string& unbraced = unbraced_.emplace_back();
-        for (char c : operand)
-            if (c != '{' && c != '}') unbraced += c;
-        operand = unbraced;
-    }
+    if (has_brace(operand)) operand = without_braces(operand, unbraced_);
     form.encoded = reduce_operand(line.operand);
     size_t comma = form.encoded.find(',');
     if (comma != std::string_view::npos && is_block_move(line)) {

@@ -38,8 +38,23 @@ struct second_value {
     prepared_expression value;
 };
 
+// Every code line has one: the members go widest first, so that the small
+// ones share the last 16 bytes.
 struct operand_form {
     source_line* line = nullptr;
+    // What the mode decoding weighs. It reads the operand without its
+    // braces (the table keeps that text when the operand has braces).
+    operand_estimate value;
+    // What the encoding evaluates: the operand less its index suffixes and
+    // brackets, braces kept, cut at the comma of a block move. A view of
+    // the line's operand.
+    std::string_view encoded;
+    prepared_expression first_value;
+    std::unique_ptr<second_value> second;
+    // The opcode lookup of the last decoding.
+    const opcode_entry* looked_up = nullptr;
+    address_mode looked_up_mode = address_mode::none;
+    mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
     bool split_block = false;  // MVN, MVP: the encoding evaluates two values
@@ -48,19 +63,6 @@ struct operand_form {
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
-    // What the mode decoding weighs. It reads the operand without its
-    // braces (the table keeps that text when the operand has braces).
-    operand_estimate value;
-    mnemonic_facts facts;
-    // What the encoding evaluates: the operand less its index suffixes and
-    // brackets, braces kept, cut at the comma of a block move. A view of
-    // the line's operand.
-    std::string_view encoded;
-    prepared_expression first_value;
-    std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding.
-    address_mode looked_up_mode = address_mode::none;
-    const opcode_entry* looked_up = nullptr;
 
     operand_form() = default;
     operand_form(const operand_form&) = delete;
@@ -93,6 +95,6 @@ private:
     static constexpr size_t chunk_size = 256;
     std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
     size_t count_ = 0;
-    std::deque<std::string> unbraced_;  // operands less their braces; a deque never moves them
+    std::deque<std::string> unbraced_;  // operands less braces inside them; a deque never moves them
     std::vector<std::string_view> scratch_;
 };

@@ -22,6 +22,25 @@ bool is_long_mnemonic(std::string_view opcode) {
     return false;
 }
 
+// The size of a number or character element. Each written form has its
+// own first character, and a decimal element none of theirs, so the first
+// character picks the one recogniser that can know the element.
+std::optional<int> written_size(std::string_view element) {
+    switch (element.empty() ? '\0' : element[0]) {
+    case '$': return hexadecimal_element_size(element);
+    case '%': return binary_element_size(element);
+    case '\'': case '"': return character_element_size(element);
+    default: return decimal_element_size(element);
+    }
+}
+
+// Whether `element` names a label. The evaluator looked up the same text
+// when the element has no "#" or "<" in front: it kept the label it found.
+bool is_known_label(std::string_view element, const token_source* source, omf_segment& segment) {
+    if (source && source->from == token_source::kind::label) return true;
+    return table_find(segment.tab_label, element) != nullptr;
+}
+
 // What the value elements of one expression add up to.
 struct element_census {
     int fixed_max = 0;     // largest element other than the variables
@@ -34,24 +53,20 @@ struct element_census {
 // both count as a symbol. A variable counts by its current value, apart
 // from the other elements. None when the element has no known form. A "<"
 // in front of the value (low byte) leaves the size to the value, as the
-// "<" prefix of a whole operand does.
-bool count_value_element(std::string_view element, omf_segment& segment, element_census& census) {
+// "<" prefix of a whole operand does. `source`, when given, is where the
+// evaluator found the element: a label it found saves the second look-up.
+bool count_value_element(std::string_view element, const token_source* source, omf_segment& segment,
+                         element_census& census) {
     while (!element.empty() && element[0] == '#') element.remove_prefix(1);
     while (element.size() > 1 && element[0] == '<') element.remove_prefix(1);
-    int size = 0;
-    for (auto recognise : {decimal_element_size, hexadecimal_element_size, binary_element_size,
-                           character_element_size})
-        if (std::optional<int> known = recognise(element)) {
-            size = *known;
-            break;
-        }
+    int size = written_size(element).value_or(0);
     if (size == 0 && element.size() >= 2 && element[0] == ']')
         if (const variable* found = table_find(segment.tab_variable, element)) {
             census.has_variables = true;
             census.variable_max = std::max(census.variable_max, variable_size(*found));
             return true;
         }
-    if (size == 0 && table_find(segment.tab_label, element)) {
+    if (size == 0 && is_known_label(element, source, segment)) {
         ++census.symbols;
         size = 2;
     }
@@ -65,11 +80,15 @@ bool count_value_element(std::string_view element, omf_segment& segment, element
 
 // The elements of the expression alternate values and operators. False
 // when they do not, or when a value has no known form, with the reason in
-// `message` when there is one to fill.
-bool count_elements(std::span<const std::string_view> elements, std::string_view text, omf_segment& segment,
-                    element_census& census, std::string* message) {
+// `message` when there is one to fill. `sources`, when given, are where the
+// evaluator found each element.
+bool count_elements(std::span<const std::string_view> elements, const token_source* sources, std::string_view text,
+                    omf_segment& segment, element_census& census, std::string* message) {
     auto whole = [text] { return std::string(text); };
-    if (elements.size() > 1 && elements[0] == "-") elements = elements.subspan(1);
+    if (elements.size() > 1 && elements[0] == "-") {
+        elements = elements.subspan(1);
+        if (sources) ++sources;
+    }
     if (elements.size() % 2 == 0) {
         if (message)
             *message = str_printf("The number of element in '%s' is even (should be value [operator value "
@@ -86,7 +105,9 @@ bool count_elements(std::span<const std::string_view> elements, std::string_view
                                       whole().c_str());
             return false;
         }
-        if (!count_value_element(element, segment, census)) {
+        const token_source* source = nullptr;
+        if (sources && element[0] != '#' && element[0] != '<') source = &sources[i];
+        if (!count_value_element(element, source, segment, census)) {
             if (message)
                 *message = str_printf("Can't find format for element '%s' in Operand '%s'",
                                       std::string(element).c_str(), whole().c_str());
@@ -110,7 +131,7 @@ element_census recount(const operand_estimate& e, omf_segment& segment, std::str
     std::vector<std::string_view> elements;
     cut_elements(expression_of(e), expression_mode, elements);
     element_census census;
-    count_elements(elements, e.text, segment, census, message);
+    count_elements(elements, nullptr, e.text, segment, census, message);
     return census;
 }
 
@@ -157,7 +178,7 @@ mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
     facts.long_mnemonic = is_long_mnemonic(line.opcode);
     facts.block_move = is_block_move(line);
-    facts.width = register_width(line);
+    facts.width = static_cast<int8_t>(register_width(line));
     return facts;
 }
 
@@ -177,14 +198,16 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     expression = expression_of(e);
 
     scratch.clear();
+    const token_source* sources = nullptr;
     if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
         for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
+        sources = pool->sources.data() + same_cut->first;
     } else if (!cut_elements(expression, expression_mode, scratch)) {
         e.cut_failed = true;
         return e;
     }
     element_census census;
-    e.failed = !count_elements(scratch, text, segment, census, nullptr);
+    e.failed = !count_elements(scratch, sources, text, segment, census, nullptr);
     e.fixed_max = static_cast<uint8_t>(census.fixed_max);
     e.symbols = census.symbols;
     e.has_variables = census.has_variables;

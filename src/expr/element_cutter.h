@@ -30,11 +30,12 @@ inline bool is_operator_element(std::string_view e) {
 }
 
 // The current element always ends right before the character being looked
-// at, so it is kept as its start position only.
+// at, so it is kept as its start position only. Elements already in `out`
+// belong to other texts: the cut looks back at its own elements only.
 template <class Out>
 class cutter {
 public:
-    cutter(std::string_view text, Out& out) : text_(text), out_(out) {}
+    cutter(std::string_view text, Out& out) : text_(text), out_(out), base_(out.size()) {}
 
     std::string_view current(size_t i) const { return start_ == npos ? std::string_view() : text_.substr(start_, i - start_); }
     void append(size_t i) {
@@ -48,13 +49,14 @@ public:
         close(i);
         if (!is_blank(text_[i])) out_.push_back(typename Out::value_type{text_.substr(i, 1)});
     }
-    bool finished_none() const { return out_.empty(); }
+    bool finished_none() const { return out_.size() == base_; }
     std::string_view last_finished() const { return text_of(out_.back()); }
 
 private:
     static constexpr size_t npos = std::string_view::npos;
     std::string_view text_;
     Out& out_;
+    size_t base_;
     size_t start_ = npos;
 };
 
@@ -81,6 +83,14 @@ void cut_expression_char(cutter<Out>& cut, std::string_view text, size_t i) {
 }
 
 }  // namespace element_cut
+
+// Most operands are one element (#$12, LABEL): with no separator and no
+// quote in the text, the cut gives the whole text.
+inline bool is_single_element(std::string_view text, int mode) {
+    for (char c : text)
+        if (c == '\'' || c == '"' || is_separator(c, mode)) return false;
+    return true;
+}
 
 // Appends the elements of `text` to `out`; false when a quoted string is not
 // closed (nothing is printed here).

@@ -212,15 +212,8 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         facts.data = line->type == line_type::data;
         prepared.allows_empty = marks.allows_empty;
     }
-    // The cut looks back at the tokens before it: each expression is cut on
-    // its own, straight into an empty pool.
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
-    if (pool.tokens.empty()) {
-        prepared.cut = cut_tokens(prepared.rest, pool.tokens);
-    } else {
-        prepared.cut = cut_tokens(prepared.rest, pool.cut);
-        pool.tokens.insert(pool.tokens.end(), pool.cut.begin(), pool.cut.end());
-    }
+    prepared.cut = append_tokens(prepared.rest, pool.tokens);
     prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
     pool.sources.resize(pool.tokens.size());
     // Reading stops at the first element that names nothing: the

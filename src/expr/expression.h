@@ -32,10 +32,10 @@ expression_result evaluate_expression(const std::string& operand, source_line* l
                                       omf_segment& segment);
 
 // What the prefix and the line say about the bytes a value selects and the
-// relocation record it needs.
+// relocation record it needs. Bits: every prepared expression keeps them.
 struct operand_facts {
-    bool hash = false, high = false, bank = false, pea = false, block_move = false;
-    bool code = false, data = false;
+    bool hash : 1 = false, high : 1 = false, bank : 1 = false, pea : 1 = false, block_move : 1 = false;
+    bool code : 1 = false, data : 1 = false;
 };
 
 // Where the value of one value token comes from, found once: a number, or
@@ -57,7 +57,6 @@ struct token_source {
 struct token_pool {
     std::vector<expr_token> tokens;
     std::vector<token_source> sources;
-    std::vector<expr_token> cut;         // the tokens of the expression being prepared
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
 };
 

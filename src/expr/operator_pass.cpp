@@ -166,6 +166,15 @@ bool read_operand(std::span<const expr_token> tokens, size_t& i, int64_t address
     return true;
 }
 
+// What read_prefix looks for in the rest of an operand, by character.
+constexpr uint8_t operation_mark = 1, brace_mark = 2;
+constexpr std::array<uint8_t, 256> prefix_marks = [] {
+    std::array<uint8_t, 256> marks{};
+    for (char c : std::string_view("&*+-./=^")) marks[static_cast<unsigned char>(c)] = operation_mark;
+    marks['{'] = marks['}'] = brace_mark;
+    return marks;
+}();
+
 }  // namespace
 
 void read_prefix(std::string_view operand, operand_prefix& prefix) {
@@ -180,15 +189,10 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
     }
     prefix.rest = operand.substr(i);
     // One look at each character: does the rest hold an operator, a brace?
-    bool operation = false;
-    bool brace = false;
-    for (char c : prefix.rest) {
-        switch (c) {
-        case '&': case '*': case '+': case '-': case '.': case '/': case '=': case '^': operation = true; break;
-        case '{': case '}': brace = true; break;
-        default: break;
-        }
-    }
+    uint8_t marks = 0;
+    for (char c : prefix.rest) marks |= prefix_marks[static_cast<unsigned char>(c)];
+    const bool operation = (marks & operation_mark) != 0;
+    const bool brace = (marks & brace_mark) != 0;
     if (!operation && brace) {
         // "{e}" with no other brace is e itself: no copy needed.
         std::string_view rest = prefix.rest;
@@ -214,11 +218,22 @@ bool split_tokens(std::string_view text, const source_line* line, std::vector<ex
 
 bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
     tokens.clear();
+    return append_tokens(text, tokens);
+}
+
+bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+    if (text.empty()) return true;
+    if (is_single_element(text, expression_mode)) {
+        tokens.push_back(expr_token{text});  // a value: every operator character is a separator
+        return true;
+    }
+    const size_t first = tokens.size();
     if (!cut_elements(text, expression_mode, tokens)) {
-        tokens.clear();
+        tokens.resize(first);
         return false;
     }
-    for (expr_token& t : tokens) {
+    for (size_t i = first; i < tokens.size(); ++i) {
+        expr_token& t = tokens[i];
         if (t.text.size() != 1) continue;
         char c = t.text[0];
         if (c == '{')

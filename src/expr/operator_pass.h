@@ -37,6 +37,9 @@ void read_prefix(std::string_view operand, operand_prefix& prefix);
 bool split_tokens(std::string_view text, const source_line* line, std::vector<expr_token>& tokens);
 // The same cut without the message: false on an unterminated string.
 bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens);
+// The same cut appended after the tokens already in `tokens`; on an
+// unterminated string `tokens` is left as it was and the result is false.
+bool append_tokens(std::string_view text, std::vector<expr_token>& tokens);
 
 // The structure checks, then the strictly left-to-right pass with braced
 // groups evaluated by precedence. `address` is what "*" in a value position

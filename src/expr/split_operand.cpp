@@ -21,6 +21,10 @@ void report_missing_delimiter(std::string_view text, const source_line* line) {
 bool split_operand_views(std::string_view text, int mode, const source_line* line,
                          std::vector<std::string_view>& elements) {
     elements.clear();
+    if (is_single_element(text, mode)) {
+        if (!text.empty()) elements.push_back(text);
+        return true;
+    }
     elements.reserve(16);  // most operands: one allocation instead of a growth per doubling
     if (cut_elements(text, mode, elements)) return true;
     report_missing_delimiter(text, line);

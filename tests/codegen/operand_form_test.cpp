@@ -39,6 +39,9 @@ TEST_F(OperandForm, ShapesAndTheTextsEachSideReads) {
         {"LDA", "[ptr],Y", fk::long_indirect_indexed, "ptr", "", "ptr", ""},
         // the decoding reads the operand without braces, the encoding keeps them
         {"LDA", "{ptr+1},X", fk::indexed_x, "ptr+1", "", "{ptr+1}", ""},
+        {"LDA", "{{$12}}", fk::plain, "$12", "", "{{$12}}", ""},
+        {"LDA", "#{lo}+{hi}", fk::plain, "#lo+hi", "", "#{lo}+{hi}", ""},
+        {"LDA", "{}", fk::implied, "", "", "{}", ""},
         // index suffixes and brackets go until none is left
         {"JMP", "((ptr))", fk::indirect, "(ptr)", "", "ptr", ""},
         {"MVN", "$01,$02", fk::block_move, "$01", "$02", "$01", "$02"},

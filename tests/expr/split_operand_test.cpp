@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "expr/element.h"
+#include "expr/operator_pass.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "support/segment_fixture.h"
@@ -87,6 +88,31 @@ TEST(split_operand, long_elements_are_kept_whole) {
     ASSERT_TRUE(elements.has_value());
     ASSERT_EQ(3u, elements->size());
     EXPECT_EQ(name, (*elements)[0]);
+}
+
+// The evaluator's tokens cut exactly as the element table does, also when
+// they are appended after the tokens of another expression: a "<" or "#"
+// that opens the text begins a value whatever the pool ended with.
+TEST(append_tokens, cuts_as_the_element_table_after_other_tokens) {
+    for (const char* text : {"$12", "LABEL", "<LABEL", "#<LABEL", ">LABEL+1", "-1", "'A'", "\"A B\"+1",
+                             "{LABEL+2}*3", "]VAR", "*-2", "A B"}) {
+        std::vector<std::string_view> elements;
+        ASSERT_TRUE(split_operand_views(text, expression_mode, nullptr, elements)) << text;
+        std::vector<expr_token> tokens;
+        ASSERT_TRUE(append_tokens("LABEL", tokens));
+        ASSERT_TRUE(append_tokens(text, tokens)) << text;
+        ASSERT_EQ(elements.size() + 1, tokens.size()) << text;
+        EXPECT_EQ("LABEL", tokens[0].text);
+        for (size_t i = 0; i < elements.size(); ++i) EXPECT_EQ(elements[i], tokens[i + 1].text) << text;
+    }
+}
+
+TEST(append_tokens, unterminated_string_leaves_the_tokens_as_they_were) {
+    std::vector<expr_token> tokens;
+    ASSERT_TRUE(append_tokens("A+1", tokens));
+    EXPECT_FALSE(append_tokens("B+'C", tokens));
+    ASSERT_EQ(3u, tokens.size());
+    EXPECT_EQ("1", tokens[2].text);
 }
 
 class split_messages : public ::testing::Test, protected captured_console {};
