@@ -142,22 +142,24 @@ static_assert(keys_distinct(), "every word has a name of 1 to 7 characters, and 
 
 }  // namespace vocabulary
 
-// The word named `name`, compared without regard to case; none when there is
-// no such word.
-constexpr const word* find_word(std::string_view name) {
-    const uint64_t key = vocabulary::word_key(name);
-    if (key == 0) return nullptr;
+// The id of the word an opcode names, compared without regard to case, or
+// none. (It works on ids rather than pointers into the table so that it stays
+// a constant expression in builds that check pointers.)
+constexpr op_id op_of(std::string_view opcode) {
+    const uint64_t key = vocabulary::word_key(opcode);
+    if (key == 0) return op_id::none;
     for (size_t i = vocabulary::first_slot(key);; i = (i + 1) % vocabulary::slot_count) {
         const vocabulary::keyed_word& slot = vocabulary::slots[i];
-        if (slot.key == key) return &vocabulary::words[static_cast<size_t>(slot.id) - 1];
-        if (slot.key == 0) return nullptr;
+        if (slot.key == key) return slot.id;
+        if (slot.key == 0) return op_id::none;
     }
 }
 
-// The id of the word an opcode names, or none.
-constexpr op_id op_of(std::string_view opcode) {
-    const word* found = find_word(opcode);
-    return found ? found->id : op_id::none;
+// The word named `name`, compared without regard to case; none when there is
+// no such word.
+constexpr const word* find_word(std::string_view name) {
+    const op_id id = op_of(name);
+    return id == op_id::none ? nullptr : &vocabulary::words[static_cast<size_t>(id) - 1];
 }
 
 constexpr std::string_view word_name(op_id id) {
