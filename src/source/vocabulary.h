@@ -131,10 +131,12 @@ inline constexpr std::array<keyed_word, slot_count> slots = make_slots();
 
 // Every name is a key of its own: 1 to 7 characters, no two the same.
 consteval bool keys_distinct() {
+    std::array<uint64_t, words.size()> keys{};
     for (size_t i = 0; i < words.size(); ++i) {
-        if (word_key(words[i].name) == 0) return false;
+        keys[i] = word_key(words[i].name);
+        if (keys[i] == 0) return false;
         for (size_t j = 0; j < i; ++j)
-            if (word_key(words[i].name) == word_key(words[j].name)) return false;
+            if (keys[i] == keys[j]) return false;
     }
     return true;
 }
