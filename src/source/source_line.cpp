@@ -1,11 +1,10 @@
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
 
 #include "source/source_file.h"
 
+#include "store/big_blocks.h"
 #include "store/store.h"
 
 namespace {
@@ -14,32 +13,16 @@ namespace {
 constexpr size_t first_block_lines = 32;
 constexpr size_t largest_block_lines = 8192;
 
-// A block of at least this many bytes is taken in whole huge pages and the
-// system is asked to back it with them: touching it then costs one page
-// fault per 2 MB instead of one per 4 KB, which on a large source is a good
-// part of the run's time.
-constexpr size_t huge_page_bytes = size_t{2} << 20;
-
-bool in_huge_pages(size_t capacity) { return capacity * sizeof(source_line) >= huge_page_bytes; }
-
 // Records for at least `capacity` lines; `capacity` becomes what the block holds.
 source_line* allocate_records(size_t& capacity) {
-    if (!in_huge_pages(capacity)) return std::allocator<source_line>().allocate(capacity);
-    size_t bytes = (capacity * sizeof(source_line) + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
-    void* records = std::aligned_alloc(huge_page_bytes, bytes);
-    if (!records) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(records, bytes, MADV_HUGEPAGE);  // only advice: without huge pages the block works the same
-#endif
+    size_t bytes = capacity * sizeof(source_line);
+    void* records = allocate_big_block(bytes);
     capacity = bytes / sizeof(source_line);
     return static_cast<source_line*>(records);
 }
 
 void release_records(source_line* records, size_t capacity) {
-    if (in_huge_pages(capacity))
-        std::free(records);
-    else
-        std::allocator<source_line>().deallocate(records, capacity);
+    release_big_block(records, capacity * sizeof(source_line));
 }
 
 }  // namespace
