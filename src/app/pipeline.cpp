@@ -38,7 +38,7 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_
     if (first) stage("    o Compute Operand Data size...\n");
     compute_data_sizes(segment);
     if (first) stage("    o Compute Line address...\n");
-    compute_line_addresses(segment, project);
+    compute_line_addresses(segment, project, first);
     if (first) stage("    o Build Code Line...\n");
     pass_report report = build_code_lines(segment, forms);
     if (first) stage("    o Compact Code for Direct Page Lines...\n");

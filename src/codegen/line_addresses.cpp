@@ -181,10 +181,11 @@ void apply_org(source_line& line, walk_state& s, const omf_project& project, omf
 
 }  // namespace
 
-void compute_line_addresses(omf_segment& segment, omf_project& project) {
+void compute_line_addresses(omf_segment& segment, omf_project& project, bool first_pass) {
     walk_state s = starting_state(segment, project);
     number_active_lines(segment);
-    if (!project.omf_output && !project.binary_output && !project.named_binary) find_rel(segment, project, s);
+    if (first_pass && !project.omf_output && !project.binary_output && !project.named_binary)
+        find_rel(segment, project, s);
 
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) continue;
