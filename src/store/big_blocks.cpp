@@ -11,7 +11,7 @@ constexpr size_t huge_page_bytes = size_t{2} << 20;
 }  // namespace
 
 void* allocate_big_block(size_t& bytes) {
-    if (bytes < huge_page_bytes) return ::operator new(bytes);
+    if (bytes < huge_page_bytes) return ::operator new(bytes, std::align_val_t{64});
     bytes = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
     void* block = std::aligned_alloc(huge_page_bytes, bytes);
     if (!block) throw std::bad_alloc();
@@ -23,7 +23,7 @@ void* allocate_big_block(size_t& bytes) {
 
 void release_big_block(void* block, size_t bytes) {
     if (bytes < huge_page_bytes)
-        ::operator delete(block);
+        ::operator delete(block, std::align_val_t{64});
     else
         std::free(block);
 }

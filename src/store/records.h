@@ -87,43 +87,25 @@ struct item {
 // bank apart, so 32 bits hold them; sizes, object positions and operand
 // values stay 64-bit, as a DS count or an operand may be any value until a
 // check refuses it.
-struct source_line {
-    compact_string label;
-    compact_string opcode;
-    compact_string operand;
-    compact_string comment;
-    source_text text;
-    compact_string relocation_text{"         "};
-    compact_bytes object;
-    source_file* file = nullptr;
-    source_line* dum_line = nullptr;
-    variable* variable_ref = nullptr;
-    struct macro* macro = nullptr;
-    relocate_address* external_relocation = nullptr;
-    // Macro parameters, for messages: a call line holds the number of
-    // parameters it gives and the highest ]n its body uses; a line of an
-    // expansion points to its call and holds the highest ]n it uses itself.
-    const source_line* macro_call = nullptr;
+struct alignas(64) source_line {
+    // The first 64 bytes hold what the whole-segment walks test and the
+    // layout passes change, so that a walk reads one cache line per line.
     source_line* next = nullptr;
-    int64_t object_address = 0;
+    // The operand's form, read once for the size and encoding passes and
+    // owned by the pass loop's table (codegen/operand_form.h); none outside
+    // the passes.
+    struct operand_form* form = nullptr;
     int64_t size = -1;
     int64_t operand_value = -1;
     int32_t address = -1;     // 0 to $10000, or -1 before the address walk
     int32_t full_value = -1;  // the low 24 bits of the operand, or -1
-    int index = 0;
-    int line_number = 0;
     int cond_depth = 0;
-    int cond_level = 0;
-    int bank = 0;
-    int object_bank = 0;
     line_type type = line_type::unknown;
     // The word the opcode names, resolved once by line classification and
     // kept in step wherever the opcode changes later; none for any other
     // opcode and for the lines classification leaves alone (comments, empty
     // lines, the lines of a macro definition written in the source).
     op_id op = op_id::none;
-    uint8_t parameters_given = 0;   // at most 8: a call with more is refused
-    uint8_t highest_parameter = 0;  // ]1 to ]8, or 0
     uint8_t address_mode = 0;
     std::array<uint8_t, 4> operand_bytes{};
     // Flags. Bytes, not bits: a bit field costs an instruction on every test.
@@ -140,11 +122,35 @@ struct source_line {
     char m_flag = '?';
     char x_flag = '?';
     uint8_t opcode_byte = 0;
-    // The operand's form, read once for the size and encoding passes and
-    // owned by the pass loop's table (codegen/operand_form.h); none outside
-    // the passes.
-    struct operand_form* form = nullptr;
+
+    compact_string label;
+    compact_string opcode;
+    compact_string operand;
+    compact_string comment;
+    source_text text;
+    compact_string relocation_text{"         "};
+    compact_bytes object;
+    source_file* file = nullptr;
+    source_line* dum_line = nullptr;
+    variable* variable_ref = nullptr;
+    struct macro* macro = nullptr;
+    relocate_address* external_relocation = nullptr;
+    // Macro parameters, for messages: a call line holds the number of
+    // parameters it gives and the highest ]n its body uses; a line of an
+    // expansion points to its call and holds the highest ]n it uses itself.
+    const source_line* macro_call = nullptr;
+    int64_t object_address = 0;
+    int index = 0;
+    int line_number = 0;
+    int cond_level = 0;
+    int bank = 0;
+    int object_bank = 0;
+    uint8_t parameters_given = 0;   // at most 8: a call with more is refused
+    uint8_t highest_parameter = 0;  // ]1 to ]8, or 0
 };
+
+static_assert(offsetof(source_line, label) == 64, "the walks' fields fill the first cache line");
+static_assert(sizeof(source_line) == 256);
 
 // The line records of one file, kept in blocks that never move: a line's
 // address stays valid while lines are added. One allocation serves many
