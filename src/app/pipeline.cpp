@@ -31,12 +31,14 @@ void stage(const char* text) {
 }
 
 // One pass of the size, address, encoding and compaction stages. The
-// operand forms are read in the first pass and kept for the others.
-pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_forms& forms, bool first) {
+// operand forms and the DS lines are gathered in the first pass and kept
+// for the others.
+pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_forms& forms, data_sizing& sizing,
+                            bool first) {
     if (first) stage("    o Compute Operand Code size...\n");
     compute_code_sizes(segment, forms);
     if (first) stage("    o Compute Operand Data size...\n");
-    compute_data_sizes(segment);
+    compute_data_sizes(segment, sizing);
     if (first) stage("    o Compute Line address...\n");
     compute_line_addresses(segment, project, first);
     if (first) stage("    o Build Code Line...\n");
@@ -52,8 +54,9 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_
 // so the loop ends.
 void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
     operand_forms forms;
+    data_sizing sizing;
     for (bool first = true;; first = false) {
-        pass_report report = run_layout_pass(project, segment, forms, first);
+        pass_report report = run_layout_pass(project, segment, forms, sizing, first);
         if (report.changed) {
             segment.relocations.clear();
             segment.relocation_count = 0;

@@ -2,12 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
 // The stage "Compute Operand Data size": every active Data line gets its size
 // and a zero-filled object; raises on failure.
 void compute_data_sizes(omf_segment& segment);
+// The same stage in the layout passes. Every data size but a DS count reads
+// only the operand text, which the passes do not change, so the first pass
+// sizes every line and gathers the DS lines (in chain order), and a later
+// pass sizes only those: a DS count may name labels that move.
+struct data_sizing {
+    bool gathered = false;
+    std::vector<source_line*> ds_lines;
+};
+void compute_data_sizes(omf_segment& segment, data_sizing& sizing);
 // Sets `size` of one Data line; on failure leaves the reason in `message`.
 // DC and DE lines raise at once.
 void data_size(source_line& line, omf_segment& segment, std::string& message);

@@ -154,21 +154,41 @@ void data_size(source_line& line, omf_segment& segment, std::string& message) {
     }
 }
 
-void compute_data_sizes(omf_segment& segment) {
+namespace {
+
+void size_data_line(source_line& line, omf_segment& segment) {
+    std::string message;
+    data_size(line, segment, message);
+    if (!message.empty())
+        raise_error(str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
+                               line.opcode.c_str(), line.operand.c_str(), line.line_number, file_name_of(line),
+                               message.c_str()),
+                    data_problem(line, segment, message));
+    allocate_sized_object(line, data_directive_of(line.op));
+}
+
+void size_every_line(omf_segment& segment, std::vector<source_line*>* ds_lines) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active) {
             line->size = 0;
             continue;
         }
         if (line->type != line_type::data) continue;
-        std::string message;
-        data_size(*line, segment, message);
-        if (!message.empty())
-            raise_error(
-                str_printf("Impossible to decode Data format for instruction '%s  %s' (line %d, file '%s') : %s",
-                           line->opcode.c_str(), line->operand.c_str(), line->line_number, file_name_of(*line),
-                           message.c_str()),
-                data_problem(*line, segment, message));
-        allocate_sized_object(*line, data_directive_of(line->op));
+        size_data_line(*line, segment);
+        if (ds_lines && line->op == op_id::ds) ds_lines->push_back(line);
     }
+}
+
+}  // namespace
+
+void compute_data_sizes(omf_segment& segment) { size_every_line(segment, nullptr); }
+
+void compute_data_sizes(omf_segment& segment, data_sizing& sizing) {
+    if (!sizing.gathered) {
+        sizing.ds_lines.clear();
+        size_every_line(segment, &sizing.ds_lines);
+        sizing.gathered = true;
+        return;
+    }
+    for (source_line* line : sizing.ds_lines) size_data_line(*line, segment);
 }
