@@ -50,7 +50,7 @@ std::string_view trimmed(std::string_view text) {
     while (end > 0 && cut_at_end(text[end - 1])) --end;
     size_t begin = 0;
     while (begin < end && is_trimmed_blank(text[begin])) ++begin;
-    return text.substr(begin, end - begin);
+    return std::string_view(text.data() + begin, end - begin);
 }
 
 // What the splitter sees in a character, looked up in one step.
@@ -92,15 +92,14 @@ size_t word_end(std::string_view raw, size_t at) {
     const size_t n = raw.size();
     while (at < n) {
         const char_kind kind = kind_of(raw[at]);
-        if (kind == char_kind::blank) break;
-        if (kind == char_kind::quote) {
-            size_t quote = raw.find(raw[at], at + 1);
-            if (quote != std::string_view::npos) {
-                at = quote + 1;
-                continue;
-            }
+        if (kind == char_kind::other) {
+            ++at;
+        } else if (kind == char_kind::blank) {
+            break;
+        } else {
+            const size_t quote = raw.find(raw[at], at + 1);
+            at = quote != std::string_view::npos ? quote + 1 : at + 1;
         }
-        ++at;
     }
     return at;
 }
@@ -117,7 +116,7 @@ public:
     std::string_view blanks() {
         const size_t start = at_;
         at_ = blanks_end(raw_, at_);
-        return raw_.substr(start, at_ - start);
+        return part(start);
     }
     // The next word; empty at the end of the line. `comment` tells whether it
     // is the rest of the line.
@@ -125,13 +124,16 @@ public:
         const size_t start = at_;
         comment = start < raw_.size() && (start == 0 ? is_comment_start(raw_[0]) : raw_[start] == ';');
         at_ = comment ? raw_.size() : word_end(raw_, start);
-        std::string_view text = raw_.substr(start, at_ - start);
+        std::string_view text = part(start);
         if (!comment) check_word(text, place_, raw_);
         return text;
     }
     bool at_end() const { return at_ == raw_.size(); }
 
 private:
+    // The characters from `start` up to where the cutter stands.
+    std::string_view part(size_t start) const { return std::string_view(raw_.data() + start, at_ - start); }
+
     std::string_view raw_;
     const line_place& place_;
     size_t at_ = 0;
