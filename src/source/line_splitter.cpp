@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -26,30 +28,32 @@ diagnostic diagnostic_of(const line_place& place, std::string text) {
                       std::move(text)};
 }
 
+[[noreturn]] void refuse_word(std::string_view word, const line_place& place, std::string_view raw) {
+    raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length,
+                           std::string(word.substr(0, 20)).c_str(), place_text(place, raw).c_str()),
+                diagnostic_of(place, str_printf("word longer than %zu characters", max_token_length)));
+}
+
 // A word longer than the limit is refused; a comment may be of any length.
 void check_word(std::string_view word, const line_place& place, std::string_view raw) {
-    if (word.size() > max_token_length)
-        raise_error(str_printf("Word of more than %zu characters ('%.20s...') %s", max_token_length,
-                               std::string(word.substr(0, 20)).c_str(), place_text(place, raw).c_str()),
-                    diagnostic_of(place, str_printf("word longer than %zu characters", max_token_length)));
+    if (word.size() > max_token_length) refuse_word(word, place, raw);
 }
 
+bool is_trimmed_blank(char c) { return c == '\t' || c == '\n' || c == ' '; }
+
+// Blanks and NULs go at the end, blanks at the front; a CR stays. A word of
+// the line seldom has any, so that case costs two tests.
 std::string_view trimmed(std::string_view text) {
+    auto cut_at_end = [](char c) { return c == '\0' || is_trimmed_blank(c); };
+    if (!text.empty() && !is_trimmed_blank(text.front()) && !cut_at_end(text.back())) return text;
     size_t end = text.size();
-    while (end > 0 && (text[end - 1] == '\0' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == ' '))
-        --end;
+    while (end > 0 && cut_at_end(text[end - 1])) --end;
     size_t begin = 0;
-    while (begin < end && (text[begin] == '\t' || text[begin] == '\n' || text[begin] == ' ')) ++begin;
-    return text.substr(begin, end - begin);
+    while (begin < end && is_trimmed_blank(text[begin])) ++begin;
+    return std::string_view(text.data() + begin, end - begin);
 }
 
-// A token of the line: a view into it, and 1 for a word, 2 for blanks.
-struct token_view {
-    std::string_view text;
-    int kind = 0;
-};
-
-// What the tokenizer sees in a character, looked up in one step.
+// What the splitter sees in a character, looked up in one step.
 enum class char_kind : uint8_t { other, blank, quote };
 constexpr std::array<char_kind, 256> char_kinds = [] {
     std::array<char_kind, 256> kinds{};
@@ -58,115 +62,180 @@ constexpr std::array<char_kind, 256> char_kinds = [] {
     return kinds;
 }();
 
-// Words and runs of blanks, given to `emit` in order. A quote opens a run
-// that goes up to the next same quote of the line, blanks and ";" included;
-// a ";" that starts a word makes the rest of the line one comment word.
-template <class Emit>
-void cut_tokens(std::string_view raw, const line_place& place, Emit emit) {
-    if (raw.empty()) return;
-    if (is_comment_start(raw.front())) {
-        emit(token_view{raw, 1});
-        return;
-    }
-    const size_t n = raw.size();
-    auto kind_of = [&](size_t at) { return char_kinds[static_cast<unsigned char>(raw[at])]; };
-    size_t i = 0;
-    while (i < n) {
-        const size_t start = i;
-        if (kind_of(i) == char_kind::blank) {
-            while (i < n && kind_of(i) == char_kind::blank) ++i;
-            emit(token_view{raw.substr(start, i - start), 2});
-            if (i < n && raw[i] == ';') {
-                emit(token_view{raw.substr(i), 1});
-                return;
-            }
+char_kind kind_of(char c) { return char_kinds[static_cast<unsigned char>(c)]; }
+
+// The end of the run of blanks at `at`. Sources are laid out in columns of
+// spaces, so spaces are passed over eight at a time while eight characters
+// are left: the first byte that is not a space ends that step.
+size_t blanks_end(std::string_view raw, size_t at) {
+    constexpr uint64_t eight_spaces = 0x2020202020202020;
+    while (at + 8 <= raw.size()) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, raw.data() + at, 8);
+        const uint64_t differ = eight ^ eight_spaces;
+        if (differ == 0) {
+            at += 8;
             continue;
         }
-        while (i < n) {
-            const char_kind kind = kind_of(i);
-            if (kind == char_kind::blank) break;
-            if (kind == char_kind::quote) {
-                size_t quote = raw.find(raw[i], i + 1);
-                if (quote != std::string_view::npos) {
-                    i = quote + 1;
-                    continue;
-                }
-            }
-            ++i;
+        const int bits = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+        at += static_cast<size_t>(bits) / 8;
+        break;
+    }
+    while (at < raw.size() && kind_of(raw[at]) == char_kind::blank) ++at;
+    return at;
+}
+
+// The end of the word at `at`: the next blank, or the end of the line. A
+// quote opens a run that goes up to the next same quote of the line, blanks
+// and ";" included; a quote without its mate is a character like any other.
+size_t word_end(std::string_view raw, size_t at) {
+    const size_t n = raw.size();
+    while (at < n) {
+        const char_kind kind = kind_of(raw[at]);
+        if (kind == char_kind::other) {
+            ++at;
+        } else if (kind == char_kind::blank) {
+            break;
+        } else {
+            const size_t quote = raw.find(raw[at], at + 1);
+            at = quote != std::string_view::npos ? quote + 1 : at + 1;
         }
-        std::string_view word = raw.substr(start, i - start);
-        check_word(word, place, raw);
-        emit(token_view{word, 1});
+    }
+    return at;
+}
+
+// The line seen as words and runs of blanks, one at a time. A ";" that
+// starts a word after blanks makes the rest of the line one comment word,
+// and so does a ";" or "*" that starts the line. Words other than comments
+// are checked against the length limit as they are cut.
+class token_cutter {
+public:
+    token_cutter(std::string_view raw, const line_place& place) : raw_(raw), place_(place) {}
+
+    // The next run of blanks; empty at the end of the line or where a word follows.
+    std::string_view blanks() {
+        const size_t start = at_;
+        at_ = blanks_end(raw_, at_);
+        return part(start);
+    }
+    // The next word; empty at the end of the line. `comment` tells whether it
+    // is the rest of the line.
+    std::string_view word(bool& comment) {
+        const size_t start = at_;
+        comment = start < raw_.size() && (start == 0 ? is_comment_start(raw_[0]) : raw_[start] == ';');
+        at_ = comment ? raw_.size() : word_end(raw_, start);
+        std::string_view text = part(start);
+        if (!comment) check_word(text, place_, raw_);
+        return text;
+    }
+    bool at_end() const { return at_ == raw_.size(); }
+
+private:
+    // The characters from `start` up to where the cutter stands.
+    std::string_view part(size_t start) const { return std::string_view(raw_.data() + start, at_ - start); }
+
+    std::string_view raw_;
+    const line_place& place_;
+    size_t at_ = 0;
+};
+
+// The words left on the line once its fields are known are still cut, so
+// that a word too long is refused wherever it stands.
+void check_remaining_words(token_cutter& cutter) {
+    bool comment = false;
+    while (!cutter.at_end()) {
+        cutter.blanks();
+        cutter.word(comment);
     }
 }
 
+// The operand's words: a view of the line while they are parted by single
+// spaces, `joined` once they are not, where they are put together with one
+// space between them.
+struct operand_builder {
+    std::string& joined;
+    std::string_view run = {};
+    bool in_joined = false;
+
+    void add(std::string_view word, std::string_view blanks_before) {
+        if (run.empty()) {
+            run = word;
+        } else if (!in_joined && blanks_before == " ") {
+            run = std::string_view(run.data(), word.data() + word.size() - run.data());
+        } else {
+            if (!in_joined) joined.assign(run);
+            in_joined = true;
+            joined += ' ';
+            joined += word;
+        }
+    }
+    std::string_view text() const { return trimmed(in_joined ? std::string_view(joined) : run); }
+};
+
 }  // namespace
 
+// The label is the word the line starts with; the opcode the next word; the
+// operand the words after it, up to a comment. A line that starts with a
+// comment, or whose first word after blanks starts with "*", has only that
+// comment (the word, for "*").
 line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined) {
     if (raw.size() > max_line_length)
         raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
                     diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
     line_field_views fields;
-    size_t position = 0;  // of the token in the line's list of tokens
-    int blanks = 0;       // blank tokens before the opcode
-    bool seen_word = false, have_opcode = false, done = false;
-    // The operand's words so far: raw[operand_begin, operand_end) while they
-    // are parted by single spaces, `joined` once they are not.
-    const char* operand_begin = nullptr;
-    const char* operand_end = nullptr;
-    bool in_joined = false, single_space = true;
-    cut_tokens(raw, place, [&](token_view token) {
-        if (done) return;
-        const size_t at = position++;
-        if (token.kind == 2) {
-            if (!have_opcode) ++blanks;
-            else if (operand_begin) single_space = single_space && token.text == " ";
-            return;
+    token_cutter cutter(raw, place);
+    bool comment = false;
+    std::string_view word = cutter.word(comment);
+    if (comment) {
+        fields.comment = trimmed(word);
+        return fields;
+    }
+    const bool has_label = !word.empty();
+    fields.label = trimmed(word);
+    cutter.blanks();
+    word = cutter.word(comment);
+    if (comment || (!has_label && !word.empty() && is_comment_start(word.front()))) {
+        fields.comment = trimmed(word);
+        check_remaining_words(cutter);
+        return fields;
+    }
+    fields.opcode = trimmed(word);
+    operand_builder operand{joined};
+    while (!cutter.at_end()) {
+        std::string_view blanks = cutter.blanks();
+        word = cutter.word(comment);
+        if (comment) {
+            fields.comment = trimmed(word);
+            break;
         }
-        if (!seen_word) {
-            seen_word = true;
-            if (is_comment_start(token.text.front())) {
-                fields.comment = trimmed(token.text);
-                done = true;
-                return;
-            }
-        }
-        if (at >= 1 && token.text.front() == ';') {
-            fields.comment = trimmed(token.text);
-            done = true;
-        } else if (at == 0) {
-            fields.label = trimmed(token.text);
-        } else if (!have_opcode) {
-            if (blanks != 1) return;
-            fields.opcode = trimmed(token.text);
-            have_opcode = true;
-        } else if (!operand_begin) {
-            operand_begin = token.text.data();
-            operand_end = token.text.data() + token.text.size();
-        } else {
-            if (!in_joined && !single_space) {
-                joined.assign(operand_begin, operand_end);
-                in_joined = true;
-            }
-            if (in_joined) {
-                joined += ' ';
-                joined += token.text;
-            } else {
-                operand_end = token.text.data() + token.text.size();
-            }
-            single_space = true;
-        }
-    });
-    if (in_joined) fields.operand = trimmed(joined);
-    else if (operand_begin) fields.operand = trimmed(std::string_view(operand_begin, operand_end - operand_begin));
+        if (!word.empty()) operand.add(word, blanks);
+    }
+    fields.operand = operand.text();
     return fields;
 }
 
 std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }
 
+// Past the spaces and tabs the line starts with, the character found is the
+// answer unless it is a LF or a NUL, which trimming may still cut.
+int first_visible(std::string_view raw) {
+    const size_t begin = blanks_end(raw, 0);
+    if (begin == raw.size()) return -1;
+    if (raw[begin] != '\n' && raw[begin] != '\0') return static_cast<unsigned char>(raw[begin]);
+    std::string_view rest = trimmed(raw.substr(begin));
+    return rest.empty() ? -1 : static_cast<unsigned char>(rest.front());
+}
+
 std::vector<line_token> tokenize_line(std::string_view raw, const line_place& place) {
     std::vector<line_token> tokens;
-    cut_tokens(raw, place, [&](token_view token) { tokens.push_back({std::string(token.text), token.kind}); });
+    token_cutter cutter(raw, place);
+    bool comment = false;
+    while (!cutter.at_end()) {
+        std::string_view blanks = cutter.blanks();
+        if (!blanks.empty()) tokens.push_back({std::string(blanks), 2});
+        std::string_view word = cutter.word(comment);
+        if (!word.empty()) tokens.push_back({std::string(word), 1});
+    }
     return tokens;
 }
 

@@ -28,9 +28,9 @@ void reserve_written_anonid(std::string_view label) {
 }
 
 // The file's text becomes one line per LF, each ended by a NUL in place.
+// The starts are found in one pass, without counting the lines first.
 void cut_into_lines(source_file& file) {
     file.line_starts.clear();
-    file.line_starts.reserve(std::count(file.text.begin(), file.text.end(), '\n') + 1);
     file.line_starts.push_back(0);
     char* const text = file.text.data();
     const size_t size = file.text.size();

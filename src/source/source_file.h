@@ -50,6 +50,8 @@ struct line_field_views {
 };
 line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined);
 std::string trim_blanks(std::string_view text);
+// The first character of `trim_blanks(raw)`; -1 when nothing is left.
+int first_visible(std::string_view raw);
 
 // Loads a text file; none when it cannot be read or holds no text. Lines are
 // built, END stops the file, anonid_N labels reserve their number.

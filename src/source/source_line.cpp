@@ -42,16 +42,18 @@ void line_arena::reserve(size_t count) {
 // The block after a reservation holds just the records reserved; any other
 // doubles the last one, up to a limit, so that a short include costs little
 // and a long chain of made lines few allocations.
+void line_arena::add_block() {
+    size_t capacity = next_capacity_ != 0 ? next_capacity_
+                      : blocks_.empty()   ? first_block_lines
+                                          : std::min(blocks_.back().capacity * 2, largest_block_lines);
+    blocks_.reserve(blocks_.size() + 1);
+    source_line* records = allocate_records(capacity);
+    blocks_.push_back(block{records, capacity, 0});
+    next_capacity_ = 0;
+}
+
 source_line* line_arena::add() {
-    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity || next_capacity_ != 0) {
-        size_t capacity = next_capacity_ != 0 ? next_capacity_
-                          : blocks_.empty()   ? first_block_lines
-                                              : std::min(blocks_.back().capacity * 2, largest_block_lines);
-        blocks_.reserve(blocks_.size() + 1);
-        source_line* records = allocate_records(capacity);
-        blocks_.push_back(block{records, capacity, 0});
-        next_capacity_ = 0;
-    }
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity || next_capacity_ != 0) add_block();
     block& last = blocks_.back();
     source_line* line = std::construct_at(last.records + last.used);
     ++last.used;
@@ -76,21 +78,6 @@ source_line* make_source_line(source_file& owner) {
     line->file = &owner;
     return line;
 }
-
-namespace {
-
-// The first character of the line once `trim_blanks` has cut its blanks; -1
-// when nothing is left.
-int first_visible(std::string_view raw) {
-    auto is_blank = [](char c) { return c == '\t' || c == '\n' || c == ' '; };
-    size_t end = raw.size();
-    while (end > 0 && (raw[end - 1] == '\0' || is_blank(raw[end - 1]))) --end;
-    size_t begin = 0;
-    while (begin < end && is_blank(raw[begin])) ++begin;
-    return begin < end ? static_cast<unsigned char>(raw[begin]) : -1;
-}
-
-}  // namespace
 
 // A full-line comment keeps its text in `text` only; its comment field stays
 // empty. The fields are copied straight from the line's text.

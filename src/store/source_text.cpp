@@ -3,25 +3,10 @@
 #include <cstring>
 #include <ostream>
 
-source_text source_text::view_of_terminated(std::string_view text) {
-    source_text made;
-    made.data_ = text.data();
-    made.size_ = static_cast<uint32_t>(text.size());
-    return made;
-}
-
 source_text& source_text::operator=(const source_text& other) {
     if (this != &other) {
         release();
         assign(other);
-    }
-    return *this;
-}
-
-source_text& source_text::operator=(source_text&& other) noexcept {
-    if (this != &other) {
-        release();
-        take(other);
     }
     return *this;
 }
@@ -45,22 +30,6 @@ void source_text::assign(const source_text& other) {
         size_ = other.size_;
         owned_ = false;
     }
-}
-
-void source_text::take(source_text& other) {
-    data_ = other.data_;
-    size_ = other.size_;
-    owned_ = other.owned_;
-    other.data_ = "";
-    other.size_ = 0;
-    other.owned_ = false;
-}
-
-void source_text::release() {
-    if (owned_) delete[] data_;
-    data_ = "";
-    size_ = 0;
-    owned_ = false;
 }
 
 std::ostream& operator<<(std::ostream& out, const source_text& text) { return out << text.view(); }

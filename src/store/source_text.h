@@ -16,13 +16,24 @@ public:
     source_text(const source_text& other) { assign(other); }
     source_text(source_text&& other) noexcept { take(other); }
     source_text& operator=(const source_text& other);
-    source_text& operator=(source_text&& other) noexcept;
+    source_text& operator=(source_text&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
     source_text& operator=(std::string_view text);  // keeps a copy
     ~source_text() { release(); }
 
     // A view of `text`, whose last character must be followed by a NUL that
     // lives as long as the view.
-    static source_text view_of_terminated(std::string_view text);
+    static source_text view_of_terminated(std::string_view text) {
+        source_text made;
+        made.data_ = text.data();
+        made.size_ = static_cast<uint32_t>(text.size());
+        return made;
+    }
 
     const char* c_str() const { return data_; }
     const char* data() const { return data_; }
@@ -35,8 +46,20 @@ public:
 
 private:
     void assign(const source_text& other);
-    void take(source_text& other);
-    void release();
+    void take(source_text& other) {
+        data_ = other.data_;
+        size_ = other.size_;
+        owned_ = other.owned_;
+        other.data_ = "";
+        other.size_ = 0;
+        other.owned_ = false;
+    }
+    void release() {
+        if (owned_) delete[] data_;
+        data_ = "";
+        size_ = 0;
+        owned_ = false;
+    }
 
     const char* data_ = "";
     uint32_t size_ = 0;

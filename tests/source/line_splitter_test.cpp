@@ -78,6 +78,52 @@ TEST(split_line, fields) {
     }
 }
 
+// Runs of blanks longer than eight, blanks at the end, CR and NUL inside a
+// line: the splitter passes over spaces in steps, and CR and NUL are not blanks.
+TEST(split_line, long_blank_runs_cr_and_nul) {
+    using namespace std::string_view_literals;
+    struct {
+        std::string_view raw, label, opcode, operand, comment;
+    } cases[] = {
+        {"LABEL          LDA   #$12              ; load it", "LABEL", "LDA", "#$12", "; load it"},
+        {"        \t  LDA", "", "LDA", "", ""},
+        {"                RTS", "", "RTS", "", ""},
+        {" LDA\t\t\t\t\t\t\t\t\t#1", "", "LDA", "#1", ""},
+        {"        ;comment after eight spaces", "", "", "", ";comment after eight spaces"},
+        {" DB 1,2        ", "", "DB", "1,2", ""},
+        {" LDA a          b", "", "LDA", "a b", ""},
+        {" ASC 'a        b'         ;c", "", "ASC", "'a        b'", ";c"},
+        {"  *word more", "", "", "", "*word"},
+        {"L *x", "L", "*x", "", ""},
+        {" LDA #1\r", "", "LDA", "#1\r", ""},
+        {"L\r LDA", "L\r", "LDA", "", ""},
+        {"\r;x", "\r;x", "", "", ""},
+        {"X\0"sv, "X", "", "", ""},
+        {" LDA\0 #1"sv, "", "LDA", "#1", ""},
+    };
+    for (const auto& c : cases) {
+        line_fields f = split_line(c.raw);
+        EXPECT_EQ(c.label, f.label) << c.raw;
+        EXPECT_EQ(c.opcode, f.opcode) << c.raw;
+        EXPECT_EQ(c.operand, f.operand) << c.raw;
+        EXPECT_EQ(c.comment, f.comment) << c.raw;
+    }
+}
+
+// What decides whether a read line is empty, a comment or split into fields.
+TEST(first_visible, blanks_lf_and_nul_are_passed_over_cr_is_not) {
+    using namespace std::string_view_literals;
+    struct {
+        std::string_view raw;
+        int first;
+    } cases[] = {
+        {"", -1},           {"          \t  ", -1}, {" \t ;x", ';'},        {"\t*", '*'},
+        {"           LDA", 'L'}, {"\n;", ';'},     {"  \n  ", -1},        {"  \0\0"sv, -1},
+        {"  \0;"sv, 0},     {"\r", '\r'},        {"         \n  *"sv, '*'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.first, first_visible(c.raw)) << c.raw;
+}
+
 TEST(trim_blanks, blanks_but_not_cr) {
     EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
     EXPECT_EQ("a\r", trim_blanks("a\r"));
@@ -103,6 +149,8 @@ TEST(split_line, word_length_limit) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("1023")) << e.what();
     }
     EXPECT_THROW(split_line(" ASC '" + std::string(max_token_length, ' ') + "'"), assembly_error);
+    // The words after a comment word that ends the fields are still checked.
+    EXPECT_THROW(split_line("  *c " + std::string(max_token_length + 1, 'A')), assembly_error);
 }
 
 TEST(split_line, line_length_limit) {
