@@ -26,6 +26,10 @@ namespace {
 
 }  // namespace
 
+const opcode_entry* find_line_opcode(const source_line& line, address_mode mode) {
+    return line.op != op_id::none ? find_opcode(line.op, mode) : find_opcode(line.opcode, mode);
+}
+
 void decode_instruction(source_line& line, operand_form& form, omf_segment& segment) {
     if (form.err_line) {
         // Evaluated once the addresses are final; no bytes in the passes.
@@ -42,7 +46,7 @@ void decode_instruction(source_line& line, operand_form& form, omf_segment& segm
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
     if (form.looked_up_mode != mode) {
         form.looked_up_mode = mode;
-        form.looked_up = find_opcode(line.opcode, mode);
+        form.looked_up = find_line_opcode(line, mode);
     }
     if (const opcode_entry* entry = form.looked_up) {
         line.opcode_byte = entry->opcode;

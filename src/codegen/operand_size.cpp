@@ -12,7 +12,7 @@
 
 namespace {
 
-bool is_long_mnemonic(std::string_view opcode) {
+bool is_long_mnemonic_text(std::string_view opcode) {
     static constexpr std::array<const char*, 10> names{"ADCL", "ANDL", "CMPL", "EORL", "JML",
                                                        "JMPL", "LDAL", "ORAL", "SBCL", "STAL"};
     // Every one of them ends in L: most mnemonics are ruled out at once.
@@ -20,6 +20,15 @@ bool is_long_mnemonic(std::string_view opcode) {
     for (const char* name : names)
         if (same_name_folded(opcode, name)) return true;
     return false;
+}
+
+bool is_long_mnemonic(const source_line& line) {
+    switch (line.op) {
+    case op_id::none: return is_long_mnemonic_text(line.opcode);
+    case op_id::adcl: case op_id::andl: case op_id::cmpl: case op_id::eorl: case op_id::jml:
+    case op_id::jmpl: case op_id::ldal: case op_id::oral: case op_id::sbcl: case op_id::stal: return true;
+    default: return false;
+    }
 }
 
 // The size of a number or character element. Each written form has its
@@ -135,14 +144,14 @@ element_census recount(const operand_estimate& e, omf_segment& segment, std::str
     return census;
 }
 
-bool has_immediate_form(std::string_view opcode) {
-    return find_opcode(opcode, address_mode::immediate_8) || find_opcode(opcode, address_mode::immediate_16);
+bool has_immediate_form(const source_line& line) {
+    return find_line_opcode(line, address_mode::immediate_8) || find_line_opcode(line, address_mode::immediate_16);
 }
 
 // A plain number taken as an address keeps the size it is given here and is
 // never moved to the direct page.
 bool addresses_plain_number(const operand_estimate& e, const mnemonic_facts& facts, source_line& line) {
-    if (!e.force_long && !e.force_absolute && !facts.long_mnemonic && has_immediate_form(line.opcode)) return false;
+    if (!e.force_long && !e.force_absolute && !facts.long_mnemonic && has_immediate_form(line)) return false;
     line.no_direct_page = 1;
     return true;
 }
@@ -176,7 +185,7 @@ bool is_block_move(const source_line& line) {
 
 mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
-    facts.long_mnemonic = is_long_mnemonic(line.opcode);
+    facts.long_mnemonic = is_long_mnemonic(line);
     facts.block_move = is_block_move(line);
     facts.width = static_cast<int8_t>(register_width(line));
     return facts;

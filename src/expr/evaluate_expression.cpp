@@ -177,7 +177,7 @@ struct opcode_marks {
     bool pea = false, block_move = false, allows_empty = false;
 };
 
-opcode_marks read_opcode_marks(std::string_view op) {
+opcode_marks read_opcode_marks_text(std::string_view op) {
     opcode_marks marks;
     if (op.size() != 3) return marks;
     switch (folded_letter(op[0])) {
@@ -186,6 +186,18 @@ opcode_marks read_opcode_marks(std::string_view op) {
     case 'B': marks.allows_empty = same_word(op, "BRK"); break;
     case 'C': marks.allows_empty = same_word(op, "COP"); break;
     case 'W': marks.allows_empty = same_word(op, "WDM"); break;
+    default: break;
+    }
+    return marks;
+}
+
+opcode_marks read_opcode_marks(const source_line& line) {
+    opcode_marks marks;
+    switch (line.op) {
+    case op_id::none: return read_opcode_marks_text(line.opcode);
+    case op_id::pea: marks.pea = true; break;
+    case op_id::mvn: case op_id::mvp: marks.block_move = true; break;
+    case op_id::brk: case op_id::cop: case op_id::wdm: marks.allows_empty = true; break;
     default: break;
     }
     return marks;
@@ -205,7 +217,7 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     facts.high = prefix.mark == '>';
     facts.bank = prefix.mark == '^';
     if (line) {
-        const opcode_marks marks = read_opcode_marks(line->opcode);
+        const opcode_marks marks = read_opcode_marks(*line);
         facts.pea = marks.pea;
         facts.block_move = marks.block_move;
         facts.code = line->type == line_type::code;
