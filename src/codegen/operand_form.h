@@ -91,6 +91,20 @@ public:
 
 private:
     operand_form& read(source_line& line, omf_segment& segment);
+    void read_fresh(source_line& line, operand_form& form, omf_segment& segment);
+
+    // The forms read so far, found by their operand text: a line that
+    // writes an operand met before, under the same mnemonic and register
+    // widths, copies that form and shares its prepared tokens. A slot holds
+    // the hash of the text (0: empty) and the number of the form.
+    struct known_form {
+        uint32_t hash = 0;
+        uint32_t number = 0;
+    };
+    const operand_form* find_known(const source_line& line, uint32_t hash) const;
+    void remember(uint32_t hash, uint32_t number);
+    std::vector<known_form> known_;
+    size_t known_count_ = 0;
 
     static constexpr size_t chunk_size = 256;
     std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
