@@ -1,3 +1,6 @@
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <span>
 
 #include "expr/element_cutter.h"
@@ -254,6 +257,15 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
         return result;
     }
     name_census census;
+    if (tokens.size() == 1 && tokens[0].kind == token_kind::value && prepared.failed_at != 0) {
+        // A lone value is the whole pass.
+        int64_t acc = 0;
+        if (!token_value(pool.sources[prepared.first], census, acc, result)) return result;
+        tokens[0].value = acc;
+        report_relocation(acc, census, prepared.facts, field_size, result);
+        result.value = select_bytes(acc, prepared.facts);
+        return result;
+    }
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
         if (i == prepared.failed_at) {
@@ -272,9 +284,13 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
     return result;
 }
 
-expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
+expression_result evaluate_expression(std::string_view operand, source_line* line, int64_t field_size,
                                       omf_segment& segment) {
-    token_pool pool;
+    // The tokens of an operand of a few elements stay in this buffer; only
+    // a longer one takes memory from the heap.
+    alignas(std::max_align_t) std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+    token_pool pool(&memory);
     pool.tokens.reserve(16);
     prepared_expression prepared;
     prepare_expression(prepared, pool, operand, line, segment);

@@ -221,7 +221,10 @@ bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
     return append_tokens(text, tokens);
 }
 
-bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+namespace {
+
+template <class Tokens>
+bool append_tokens_to(std::string_view text, Tokens& tokens) {
     if (text.empty()) return true;
     if (is_single_element(text, expression_mode)) {
         tokens.push_back(expr_token{text});  // a value: every operator character is a separator
@@ -244,6 +247,13 @@ bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
             t.kind = token_kind::operation;
     }
     return true;
+}
+
+}  // namespace
+
+bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) { return append_tokens_to(text, tokens); }
+bool append_tokens(std::string_view text, std::pmr::vector<expr_token>& tokens) {
+    return append_tokens_to(text, tokens);
 }
 
 bool run_operator_pass(std::span<const expr_token> tokens, int64_t address, int64_t& result,
