@@ -228,7 +228,12 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         prepared.allows_empty = marks.allows_empty;
     }
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
-    prepared.cut = append_tokens(prepared.rest, pool.tokens);
+    if (prefix.single && !prepared.rest.empty()) {
+        pool.tokens.push_back(expr_token{prepared.rest});  // what the cut would give
+        prepared.cut = true;
+    } else {
+        prepared.cut = append_tokens(prepared.rest, pool.tokens);
+    }
     prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
     pool.sources.resize(pool.tokens.size());
     // Reading stops at the first element that names nothing: the

@@ -26,6 +26,7 @@ struct expr_token {
 struct operand_prefix {
     bool hash = false;
     char mark = 0;
+    bool single = false;  // `rest` is one element: no separator, no quote
     std::string_view rest;
     std::string unbraced;
 };
