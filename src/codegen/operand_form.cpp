@@ -170,6 +170,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     const uint32_t hash = reading_hash(line);
     if (const operand_form* model = find_known(line, hash)) {
         copy_form(*model, form);
+        form.model = model;
         return form;
     }
     read_fresh(line, form, segment);

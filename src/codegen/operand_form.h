@@ -54,15 +54,20 @@ struct operand_form {
     // The opcode lookup of the last decoding.
     const opcode_entry* looked_up = nullptr;
     address_mode looked_up_mode = address_mode::none;
+    // The form this one is a copy of, for a line alike to the model's line;
+    // none for a form read on its own.
+    const operand_form* model = nullptr;
     mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
     bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
-    // The inputs of the last decoding.
+    // The inputs of the last decoding, as it left them, and the mark it
+    // found on entry.
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
+    int8_t entry_no_direct_page = 0;
 
     operand_form() = default;
     operand_form(const operand_form&) = delete;

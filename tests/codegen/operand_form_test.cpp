@@ -127,19 +127,24 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         const char* opcode;
         const char* operand;
         char m, x;
+        bool direct_page = false, no_direct_page = false;  // the marks compaction and encoding leave
     };
     const line_case cases[] = {
         {"LDA", "MX", '1', '1'},        {"LDA", "MX", '0', '1'},        {"LDA", "MX", '1', '1'},
         {"LDA", ">L1", '1', '1'},       {"PEA", ">L1", '1', '1'},       {"LDA", ">L1", '1', '1'},
         {"LDA", "#$12", '1', '1'},      {"LDA", "#$12", '0', '1'},      {"LDX", "#$12", '0', '1'},
         {"LDA", "{$12}+1,X", '1', '1'}, {"LDAL", "{$12}+1,X", '1', '1'}, {"LDA", "{$12}+1,X", '1', '1'},
-        {"LDA", "nowhere", '1', '1'},   {"LDA", "nowhere", '1', '1'},   {"LDA", "'a", '1', '1'},
-        {"LDA", "'a", '1', '1'},
+        {"LDA", "{$12}+1,X", '1', '1', false, true},                    {"LDA", "L1", '1', '1'},
+        {"LDA", "L1", '1', '1', true},  {"LDA", "L1", '1', '1'},        {"LDA", "(L1)", '1', '1', false, true},
+        {"LDA", "(L1)", '1', '1'},      {"LDA", "nowhere", '1', '1'},   {"LDA", "nowhere", '1', '1'},
+        {"LDA", "'a", '1', '1'},        {"LDA", "'a", '1', '1'},
     };
     std::vector<source_line*> lines;
     for (const line_case& c : cases) {
         source_line& line = code(c.opcode, c.operand, c.m, c.x);
         line.address = 0x1000;
+        line.direct_page = c.direct_page;
+        line.no_direct_page = c.no_direct_page;
         lines.push_back(&line);
     }
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -167,6 +172,13 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         EXPECT_EQ(a.message, b.message) << where;
         EXPECT_EQ(a.relocatable, b.relocatable) << where;
         EXPECT_EQ(a.shift, b.shift) << where;
+        if (shared.value.failed || shared.value.cut_failed) continue;  // the line cannot be decoded
+        decode_instruction(line, const_cast<operand_form&>(shared), segment);
+        decode_instruction(alone, const_cast<operand_form&>(own), segment);
+        EXPECT_EQ(line.address_mode, alone.address_mode) << where;
+        EXPECT_EQ(line.opcode_byte, alone.opcode_byte) << where;
+        EXPECT_EQ(line.size, alone.size) << where;
+        EXPECT_EQ(line.no_direct_page, alone.no_direct_page) << where;
     }
     // The third MX line is read as the first was: it shares its tokens.
     EXPECT_EQ(lines[2]->form->first_value.first, lines[0]->form->first_value.first);
