@@ -2,7 +2,6 @@
 // and the values the encoding evaluates.
 #include "codegen/operand_form.h"
 
-#include <functional>
 
 #include "source/source_file.h"
 #include "store/store.h"
@@ -116,10 +115,14 @@ bool may_share(const source_line& line) { return line.op != op_id::none && line.
 
 // The hash of what `reads_alike` compares: the same text under other
 // mnemonics must not pile up in one run of slots.
+// Operands are short: FNV-1a over the characters, started from the
+// mnemonic and the widths, then mixed so that the low bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
-    uint64_t hash = std::hash<std::string_view>{}(line.operand.view());
-    hash ^= (static_cast<uint64_t>(line.op) << 16 | static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
-             static_cast<unsigned char>(line.x_flag)) * 0x9E3779B97F4A7C15ull;
+    uint64_t hash = 14695981039346656037ull ^
+                    (static_cast<uint64_t>(line.op) << 16 |
+                     static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
+                     static_cast<unsigned char>(line.x_flag));
+    for (char c : line.operand.view()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
     return folded ? folded : 1;

@@ -91,10 +91,12 @@ bool count_value_element(std::string_view element, const token_source* source, o
 // when they do not, or when a value has no known form, with the reason in
 // `message` when there is one to fill. `sources`, when given, are where the
 // evaluator found each element.
-bool count_elements(std::span<const std::string_view> elements, const token_source* sources, std::string_view text,
+template <class Element>
+bool count_elements(std::span<const Element> elements, const token_source* sources, std::string_view text,
                     omf_segment& segment, element_census& census, std::string* message) {
+    using element_cut::text_of;
     auto whole = [text] { return std::string(text); };
-    if (elements.size() > 1 && elements[0] == "-") {
+    if (elements.size() > 1 && text_of(elements[0]) == "-") {
         elements = elements.subspan(1);
         if (sources) ++sources;
     }
@@ -106,7 +108,7 @@ bool count_elements(std::span<const std::string_view> elements, const token_sour
         return false;
     }
     for (size_t i = 0; i < elements.size(); ++i) {
-        std::string_view element = elements[i];
+        std::string_view element = text_of(elements[i]);
         if (i % 2 == 1) {
             if (element_cut::is_operator_element(element)) continue;  // the cut never makes a blank element
             if (message)
@@ -140,7 +142,7 @@ element_census recount(const operand_estimate& e, omf_segment& segment, std::str
     std::vector<std::string_view> elements;
     cut_elements(expression_of(e), expression_mode, elements);
     element_census census;
-    count_elements(elements, nullptr, e.text, segment, census, message);
+    count_elements(std::span<const std::string_view>(elements), nullptr, e.text, segment, census, message);
     return census;
 }
 
@@ -206,17 +208,18 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     e.force_absolute = c == '|' || c == '!';
     expression = expression_of(e);
 
-    scratch.clear();
-    const token_source* sources = nullptr;
-    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
-        for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
-        sources = pool->sources.data() + same_cut->first;
-    } else if (!cut_elements(expression, expression_mode, scratch)) {
-        e.cut_failed = true;
-        return e;
-    }
     element_census census;
-    e.failed = !count_elements(scratch, sources, text, segment, census, nullptr);
+    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
+        std::span<const expr_token> tokens(pool->tokens.data() + same_cut->first, same_cut->count);
+        e.failed = !count_elements(tokens, pool->sources.data() + same_cut->first, text, segment, census, nullptr);
+    } else {
+        scratch.clear();
+        if (!cut_elements(expression, expression_mode, scratch)) {
+            e.cut_failed = true;
+            return e;
+        }
+        e.failed = !count_elements(std::span<const std::string_view>(scratch), nullptr, text, segment, census, nullptr);
+    }
     e.fixed_max = static_cast<uint8_t>(census.fixed_max);
     e.symbols = census.symbols;
     e.has_variables = census.has_variables;
