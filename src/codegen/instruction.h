@@ -26,6 +26,10 @@ void decode_instruction(source_line& line, operand_form& form, omf_segment& segm
 // The same for a line on its own, its form read on the spot.
 void decode_instruction(source_line& line, omf_segment& segment);
 
+// The opcode entry of the line's mnemonic in `mode`: looked up by the id
+// classification gave the line, or by its text when it has none.
+const opcode_entry* find_line_opcode(const source_line& line, address_mode mode);
+
 // The address mode the operand's form asks for, or `none`; the reason of a
 // failed size goes into `message`.
 address_mode decode_address_mode(source_line& line, const operand_form& form, omf_segment& segment,

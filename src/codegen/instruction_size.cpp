@@ -26,12 +26,47 @@ namespace {
 
 }  // namespace
 
+const opcode_entry* find_line_opcode(const source_line& line, address_mode mode) {
+    return line.op != op_id::none ? find_opcode(line.op, mode) : find_opcode(line.opcode, mode);
+}
+
+namespace {
+
+bool settled(const operand_estimate& e) { return !e.has_variables && !e.cut_failed; }
+
+// A form copied from a model whose line was last decoded from the same
+// direct-page marks, to an opcode, decodes as the model did: the decoding
+// depends on nothing else the two lines do not share, and a sizing that
+// prints a message or weighs a variable is never settled.
+bool decodes_as_model(const source_line& line, const operand_form& form) {
+    const operand_form* model = form.model;
+    return model && model->decoded && model->looked_up && model->looked_up_mode != address_mode::none &&
+           model->decoded_direct_page == line.direct_page && model->entry_no_direct_page == line.no_direct_page &&
+           settled(model->value) && !model->second;
+}
+
+}  // namespace
+
 void decode_instruction(source_line& line, operand_form& form, omf_segment& segment) {
     if (form.err_line) {
         // Evaluated once the addresses are final; no bytes in the passes.
         line.size = 0;
         line.opcode_byte = 0;
         line.address_mode = mode_number(address_mode::immediate_16);
+        return;
+    }
+    form.entry_no_direct_page = line.no_direct_page;
+    if (decodes_as_model(line, form)) {
+        const operand_form& model = *form.model;
+        line.no_direct_page = model.decoded_no_direct_page;
+        form.decoded = true;
+        form.decoded_direct_page = line.direct_page;
+        form.decoded_no_direct_page = line.no_direct_page;
+        form.looked_up_mode = model.looked_up_mode;
+        form.looked_up = model.looked_up;
+        line.opcode_byte = form.looked_up->opcode;
+        line.size = form.looked_up->size;
+        line.address_mode = mode_number(form.looked_up->stored);
         return;
     }
     std::string message;
@@ -42,7 +77,7 @@ void decode_instruction(source_line& line, operand_form& form, omf_segment& segm
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
     if (form.looked_up_mode != mode) {
         form.looked_up_mode = mode;
-        form.looked_up = find_opcode(line.opcode, mode);
+        form.looked_up = find_line_opcode(line, mode);
     }
     if (const opcode_entry* entry = form.looked_up) {
         line.opcode_byte = entry->opcode;
@@ -65,7 +100,6 @@ namespace {
 // whose sizing prints a message is decoded every time, so that it prints
 // as often.
 bool decoded_alike(const source_line& line, const operand_form& form) {
-    auto settled = [](const operand_estimate& e) { return !e.has_variables && !e.cut_failed; };
     return form.decoded && line.direct_page == form.decoded_direct_page &&
            line.no_direct_page == form.decoded_no_direct_page && settled(form.value) &&
            (!form.second || settled(form.second->estimate));

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "source/vocabulary.h"
+
 namespace {
 
 using am = address_mode;
@@ -315,9 +317,42 @@ constexpr std::array<uint16_t, slot_count> hashed_table = [] {
     return slots;
 }();
 
+// The entries again by mnemonic id and decoded mode, one row of positions
+// per mnemonic: the look-up of a classified line is one read.
+constexpr size_t mnemonic_count = static_cast<size_t>(op_id::xce);
+constexpr size_t mode_count = static_cast<size_t>(mode_number(address_mode::block_move)) + 1;
+using mode_row = std::array<uint16_t, mode_count>;
+
+constexpr bool is_mnemonic_id(op_id id) { return id >= op_id::adc && id <= op_id::xce; }
+
+constexpr std::array<mode_row, mnemonic_count> rows_by_id = [] {
+    std::array<mode_row, mnemonic_count> rows{};
+    for (mode_row& row : rows) row.fill(no_entry);
+    for (size_t i = 0; i < table_size; ++i)
+        rows[static_cast<size_t>(op_of(opcode_table[i].mnemonic)) - 1]
+            [static_cast<size_t>(mode_number(opcode_table[i].decoded))] = static_cast<uint16_t>(i);
+    return rows;
+}();
+
+constexpr bool mnemonics_are_words() {
+    for (const opcode_entry& e : opcode_table)
+        if (!is_mnemonic_id(op_of(e.mnemonic)) || word_name(op_of(e.mnemonic)) != e.mnemonic) return false;
+    for (size_t id = 1; id <= mnemonic_count; ++id)
+        if (vocabulary::words[id - 1].type != line_type::code) return false;
+    return true;
+}
+static_assert(mnemonics_are_words(), "every mnemonic of the table is a Code word of the vocabulary, under its id");
+
 }  // namespace
 
 std::span<const opcode_entry> opcode_entries() { return opcode_table; }
+
+const opcode_entry* find_opcode(op_id mnemonic, address_mode mode) {
+    const int m = mode_number(mode);
+    if (!is_mnemonic_id(mnemonic) || m < 0 || static_cast<size_t>(m) >= mode_count) return nullptr;
+    const uint16_t position = rows_by_id[static_cast<size_t>(mnemonic) - 1][static_cast<size_t>(m)];
+    return position == no_entry ? nullptr : &opcode_table[position];
+}
 
 const opcode_entry* find_opcode(std::string_view mnemonic, address_mode mode) {
     if (mnemonic.empty() || mnemonic.size() > 4 || mnemonic.find('\0') != std::string_view::npos) return nullptr;

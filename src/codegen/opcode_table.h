@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "store/op_id.h"
+
 // The numbers are part of the design: 2..7 are the absolute forms that have a
 // direct-page twin, 10..17 the direct-page forms. 23 is not used.
 enum class address_mode : int {
@@ -64,3 +66,5 @@ std::span<const opcode_entry> opcode_entries();
 
 // The entry for `mnemonic` (any case) and `mode`, or none.
 const opcode_entry* find_opcode(std::string_view mnemonic, address_mode mode);
+// The same by the id of the mnemonic (none for an id that is no mnemonic).
+const opcode_entry* find_opcode(op_id mnemonic, address_mode mode);

@@ -2,6 +2,7 @@
 // and the values the encoding evaluates.
 #include "codegen/operand_form.h"
 
+
 #include "source/source_file.h"
 #include "store/store.h"
 
@@ -101,6 +102,52 @@ std::string_view without_braces(std::string_view operand, std::deque<std::string
     return copy;
 }
 
+// The reading of a form depends on the operand text, the mnemonic (its
+// sizes, PEA, MVN and MVP, BRK, COP and WDM) and the register widths (the
+// immediate sizes, the MX element): lines alike in these read alike.
+bool reads_alike(const source_line& a, const source_line& b) {
+    return a.op == b.op && a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
+           a.operand.view() == b.operand.view();
+}
+
+// A line can share a form when its mnemonic is known by its id.
+bool may_share(const source_line& line) { return line.op != op_id::none && line.type == line_type::code; }
+
+// The hash of what `reads_alike` compares: the same text under other
+// mnemonics must not pile up in one run of slots.
+// Operands are short: FNV-1a over the characters, started from the
+// mnemonic and the widths, then mixed so that the low bits pick the slot.
+uint32_t reading_hash(const source_line& line) {
+    uint64_t hash = 14695981039346656037ull ^
+                    (static_cast<uint64_t>(line.op) << 16 |
+                     static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
+                     static_cast<unsigned char>(line.x_flag));
+    for (char c : line.operand.view()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
+    const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
+    return folded ? folded : 1;
+}
+
+// The form of a line alike to the model's: its texts are the model's
+// (views of the same characters), its prepared value the model's tokens.
+void copy_form(const operand_form& model, operand_form& form) {
+    form.value = model.value;
+    form.encoded = model.encoded;
+    form.kind = model.kind;
+    form.facts = model.facts;
+    form.first_prepared = model.first_prepared;
+    if (!model.first_prepared) return;
+    const prepared_expression& from = model.first_value;
+    prepared_expression& to = form.first_value;
+    to.rest = from.rest;
+    to.cut = from.cut;
+    to.allows_empty = from.allows_empty;
+    to.facts = from.facts;
+    to.first = from.first;
+    to.count = from.count;
+    to.failed_at = from.failed_at;
+}
+
 }  // namespace
 
 operand_forms::~operand_forms() {
@@ -112,13 +159,57 @@ operand_forms::~operand_forms() {
 
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     if (count_ % chunk_size == 0) chunks_.push_back(std::make_unique<operand_form[]>(chunk_size));
+    const auto number = static_cast<uint32_t>(count_);
     operand_form& form = chunks_.back()[count_ % chunk_size];
     ++count_;
     line.form = &form;
     form.line = &line;
     form.err_line = line.op == op_id::err;
     if (form.err_line) return form;
+    if (!may_share(line)) {
+        read_fresh(line, form, segment);
+        return form;
+    }
+    const uint32_t hash = reading_hash(line);
+    if (const operand_form* model = find_known(line, hash)) {
+        copy_form(*model, form);
+        form.model = model;
+        return form;
+    }
+    read_fresh(line, form, segment);
+    if (!form.second) remember(hash, number);  // block moves are few: each reads its own
+    return form;
+}
 
+const operand_form* operand_forms::find_known(const source_line& line, uint32_t hash) const {
+    if (known_.empty()) return nullptr;
+    const size_t mask = known_.size() - 1;
+    for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
+        if (known_[i].hash != hash) continue;
+        const operand_form& model = chunks_[known_[i].number / chunk_size][known_[i].number % chunk_size];
+        if (reads_alike(*model.line, line)) return &model;
+    }
+    return nullptr;
+}
+
+void operand_forms::remember(uint32_t hash, uint32_t number) {
+    if ((known_count_ + 1) * 2 > known_.size()) {
+        std::vector<known_form> old = std::move(known_);
+        known_.assign(old.empty() ? 1024 : old.size() * 2, known_form{});
+        for (const known_form& k : old)
+            if (k.hash) {
+                size_t i = k.hash & (known_.size() - 1);
+                while (known_[i].hash) i = (i + 1) & (known_.size() - 1);
+                known_[i] = k;
+            }
+    }
+    size_t i = hash & (known_.size() - 1);
+    while (known_[i].hash) i = (i + 1) & (known_.size() - 1);
+    known_[i] = known_form{hash, number};
+    ++known_count_;
+}
+
+void operand_forms::read_fresh(source_line& line, operand_form& form, omf_segment& segment) {
     std::string_view operand = line.operand;
     if (has_brace(operand)) operand = without_braces(operand, unbraced_);
     form.encoded = reduce_operand(line.operand);
@@ -132,7 +223,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
 
     std::string_view value, second;
     form.kind = read_shape(operand, value, second);
-    if (form.kind == fk::implied) return form;  // nothing to size
+    if (form.kind == fk::implied) return;  // nothing to size
     form.facts = read_mnemonic_facts(line);
     // Nearly every such line is encoded: its values are prepared now, and
     // the estimates take their cut when they read the same text.
@@ -142,7 +233,6 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
         form.second->estimate = estimate_operand(
             second, segment, scratch_, form.split_block ? &destination_value(form, segment) : nullptr, &tokens);
     }
-    return form;
 }
 
 prepared_expression& operand_forms::first_value(operand_form& form, omf_segment& segment) {

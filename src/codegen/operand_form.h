@@ -54,15 +54,20 @@ struct operand_form {
     // The opcode lookup of the last decoding.
     const opcode_entry* looked_up = nullptr;
     address_mode looked_up_mode = address_mode::none;
+    // The form this one is a copy of, for a line alike to the model's line;
+    // none for a form read on its own.
+    const operand_form* model = nullptr;
     mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
     bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
-    // The inputs of the last decoding.
+    // The inputs of the last decoding, as it left them, and the mark it
+    // found on entry.
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
+    int8_t entry_no_direct_page = 0;
 
     operand_form() = default;
     operand_form(const operand_form&) = delete;
@@ -91,6 +96,20 @@ public:
 
 private:
     operand_form& read(source_line& line, omf_segment& segment);
+    void read_fresh(source_line& line, operand_form& form, omf_segment& segment);
+
+    // The forms read so far, found by their operand text: a line that
+    // writes an operand met before, under the same mnemonic and register
+    // widths, copies that form and shares its prepared tokens. A slot holds
+    // the hash of the text (0: empty) and the number of the form.
+    struct known_form {
+        uint32_t hash = 0;
+        uint32_t number = 0;
+    };
+    const operand_form* find_known(const source_line& line, uint32_t hash) const;
+    void remember(uint32_t hash, uint32_t number);
+    std::vector<known_form> known_;
+    size_t known_count_ = 0;
 
     static constexpr size_t chunk_size = 256;
     std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool is_long_mnemonic(std::string_view opcode) {
+bool is_long_mnemonic_text(std::string_view opcode) {
     static constexpr std::array<const char*, 10> names{"ADCL", "ANDL", "CMPL", "EORL", "JML",
                                                        "JMPL", "LDAL", "ORAL", "SBCL", "STAL"};
     // Every one of them ends in L: most mnemonics are ruled out at once.
@@ -20,6 +20,15 @@ bool is_long_mnemonic(std::string_view opcode) {
     for (const char* name : names)
         if (same_name_folded(opcode, name)) return true;
     return false;
+}
+
+bool is_long_mnemonic(const source_line& line) {
+    switch (line.op) {
+    case op_id::none: return is_long_mnemonic_text(line.opcode);
+    case op_id::adcl: case op_id::andl: case op_id::cmpl: case op_id::eorl: case op_id::jml:
+    case op_id::jmpl: case op_id::ldal: case op_id::oral: case op_id::sbcl: case op_id::stal: return true;
+    default: return false;
+    }
 }
 
 // The size of a number or character element. Each written form has its
@@ -82,10 +91,12 @@ bool count_value_element(std::string_view element, const token_source* source, o
 // when they do not, or when a value has no known form, with the reason in
 // `message` when there is one to fill. `sources`, when given, are where the
 // evaluator found each element.
-bool count_elements(std::span<const std::string_view> elements, const token_source* sources, std::string_view text,
+template <class Element>
+bool count_elements(std::span<const Element> elements, const token_source* sources, std::string_view text,
                     omf_segment& segment, element_census& census, std::string* message) {
+    using element_cut::text_of;
     auto whole = [text] { return std::string(text); };
-    if (elements.size() > 1 && elements[0] == "-") {
+    if (elements.size() > 1 && text_of(elements[0]) == "-") {
         elements = elements.subspan(1);
         if (sources) ++sources;
     }
@@ -97,7 +108,7 @@ bool count_elements(std::span<const std::string_view> elements, const token_sour
         return false;
     }
     for (size_t i = 0; i < elements.size(); ++i) {
-        std::string_view element = elements[i];
+        std::string_view element = text_of(elements[i]);
         if (i % 2 == 1) {
             if (element_cut::is_operator_element(element)) continue;  // the cut never makes a blank element
             if (message)
@@ -131,18 +142,18 @@ element_census recount(const operand_estimate& e, omf_segment& segment, std::str
     std::vector<std::string_view> elements;
     cut_elements(expression_of(e), expression_mode, elements);
     element_census census;
-    count_elements(elements, nullptr, e.text, segment, census, message);
+    count_elements(std::span<const std::string_view>(elements), nullptr, e.text, segment, census, message);
     return census;
 }
 
-bool has_immediate_form(std::string_view opcode) {
-    return find_opcode(opcode, address_mode::immediate_8) || find_opcode(opcode, address_mode::immediate_16);
+bool has_immediate_form(const source_line& line) {
+    return find_line_opcode(line, address_mode::immediate_8) || find_line_opcode(line, address_mode::immediate_16);
 }
 
 // A plain number taken as an address keeps the size it is given here and is
 // never moved to the direct page.
 bool addresses_plain_number(const operand_estimate& e, const mnemonic_facts& facts, source_line& line) {
-    if (!e.force_long && !e.force_absolute && !facts.long_mnemonic && has_immediate_form(line.opcode)) return false;
+    if (!e.force_long && !e.force_absolute && !facts.long_mnemonic && has_immediate_form(line)) return false;
     line.no_direct_page = 1;
     return true;
 }
@@ -176,7 +187,7 @@ bool is_block_move(const source_line& line) {
 
 mnemonic_facts read_mnemonic_facts(const source_line& line) {
     mnemonic_facts facts;
-    facts.long_mnemonic = is_long_mnemonic(line.opcode);
+    facts.long_mnemonic = is_long_mnemonic(line);
     facts.block_move = is_block_move(line);
     facts.width = static_cast<int8_t>(register_width(line));
     return facts;
@@ -197,17 +208,18 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     e.force_absolute = c == '|' || c == '!';
     expression = expression_of(e);
 
-    scratch.clear();
-    const token_source* sources = nullptr;
-    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
-        for (uint32_t i = 0; i < same_cut->count; ++i) scratch.push_back(pool->tokens[same_cut->first + i].text);
-        sources = pool->sources.data() + same_cut->first;
-    } else if (!cut_elements(expression, expression_mode, scratch)) {
-        e.cut_failed = true;
-        return e;
-    }
     element_census census;
-    e.failed = !count_elements(scratch, sources, text, segment, census, nullptr);
+    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
+        std::span<const expr_token> tokens(pool->tokens.data() + same_cut->first, same_cut->count);
+        e.failed = !count_elements(tokens, pool->sources.data() + same_cut->first, text, segment, census, nullptr);
+    } else {
+        scratch.clear();
+        if (!cut_elements(expression, expression_mode, scratch)) {
+            e.cut_failed = true;
+            return e;
+        }
+        e.failed = !count_elements(std::span<const std::string_view>(scratch), nullptr, text, segment, census, nullptr);
+    }
     e.fixed_max = static_cast<uint8_t>(census.fixed_max);
     e.symbols = census.symbols;
     e.has_variables = census.has_variables;

@@ -1,3 +1,6 @@
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <span>
 
 #include "expr/element_cutter.h"
@@ -177,7 +180,7 @@ struct opcode_marks {
     bool pea = false, block_move = false, allows_empty = false;
 };
 
-opcode_marks read_opcode_marks(std::string_view op) {
+opcode_marks read_opcode_marks_text(std::string_view op) {
     opcode_marks marks;
     if (op.size() != 3) return marks;
     switch (folded_letter(op[0])) {
@@ -186,6 +189,18 @@ opcode_marks read_opcode_marks(std::string_view op) {
     case 'B': marks.allows_empty = same_word(op, "BRK"); break;
     case 'C': marks.allows_empty = same_word(op, "COP"); break;
     case 'W': marks.allows_empty = same_word(op, "WDM"); break;
+    default: break;
+    }
+    return marks;
+}
+
+opcode_marks read_opcode_marks(const source_line& line) {
+    opcode_marks marks;
+    switch (line.op) {
+    case op_id::none: return read_opcode_marks_text(line.opcode);
+    case op_id::pea: marks.pea = true; break;
+    case op_id::mvn: case op_id::mvp: marks.block_move = true; break;
+    case op_id::brk: case op_id::cop: case op_id::wdm: marks.allows_empty = true; break;
     default: break;
     }
     return marks;
@@ -205,7 +220,7 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     facts.high = prefix.mark == '>';
     facts.bank = prefix.mark == '^';
     if (line) {
-        const opcode_marks marks = read_opcode_marks(line->opcode);
+        const opcode_marks marks = read_opcode_marks(*line);
         facts.pea = marks.pea;
         facts.block_move = marks.block_move;
         facts.code = line->type == line_type::code;
@@ -213,7 +228,12 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         prepared.allows_empty = marks.allows_empty;
     }
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
-    prepared.cut = append_tokens(prepared.rest, pool.tokens);
+    if (prefix.single && !prepared.rest.empty()) {
+        pool.tokens.push_back(expr_token{prepared.rest});  // what the cut would give
+        prepared.cut = true;
+    } else {
+        prepared.cut = append_tokens(prepared.rest, pool.tokens);
+    }
     prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
     pool.sources.resize(pool.tokens.size());
     // Reading stops at the first element that names nothing: the
@@ -242,6 +262,15 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
         return result;
     }
     name_census census;
+    if (tokens.size() == 1 && tokens[0].kind == token_kind::value && prepared.failed_at != 0) {
+        // A lone value is the whole pass.
+        int64_t acc = 0;
+        if (!token_value(pool.sources[prepared.first], census, acc, result)) return result;
+        tokens[0].value = acc;
+        report_relocation(acc, census, prepared.facts, field_size, result);
+        result.value = select_bytes(acc, prepared.facts);
+        return result;
+    }
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
         if (i == prepared.failed_at) {
@@ -260,9 +289,13 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
     return result;
 }
 
-expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
+expression_result evaluate_expression(std::string_view operand, source_line* line, int64_t field_size,
                                       omf_segment& segment) {
-    token_pool pool;
+    // The tokens of an operand of a few elements stay in this buffer; only
+    // a longer one takes memory from the heap.
+    alignas(std::max_align_t) std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+    token_pool pool(&memory);
     pool.tokens.reserve(16);
     prepared_expression prepared;
     prepare_expression(prepared, pool, operand, line, segment);

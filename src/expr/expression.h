@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <forward_list>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +29,7 @@ struct expression_result {
 // variables come from the segment's tables. Failures are messages in the
 // result, never raised. `field_size` (bytes of the field the value goes to)
 // only shapes `byte_count`.
-expression_result evaluate_expression(const std::string& operand, source_line* line, int64_t field_size,
+expression_result evaluate_expression(std::string_view operand, source_line* line, int64_t field_size,
                                       omf_segment& segment);
 
 // What the prefix and the line say about the bytes a value selects and the
@@ -55,8 +56,10 @@ struct token_source {
 // The tokens of prepared expressions and where their values come from,
 // kept side by side: a prepared expression owns a range of both.
 struct token_pool {
-    std::vector<expr_token> tokens;
-    std::vector<token_source> sources;
+    explicit token_pool(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : tokens(memory), sources(memory) {}
+    std::pmr::vector<expr_token> tokens;
+    std::pmr::vector<token_source> sources;
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
 };
 

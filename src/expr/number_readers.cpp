@@ -85,12 +85,6 @@ bool parse_character(std::string_view text, int64_t& value) {
     return true;
 }
 
-std::string_view skip_hashes(std::string_view element) {
-    size_t i = 0;
-    while (i < element.size() && element[i] == '#') ++i;
-    return element.substr(i);
-}
-
 constant_read read_constant(std::string_view element, int64_t& value, std::string& message) {
     std::string_view text = skip_hashes(element);
     if (text.empty()) return constant_read::not_constant;

@@ -18,7 +18,11 @@ bool parse_binary(std::string_view digits, int64_t& value);
 bool parse_character(std::string_view text, int64_t& value);
 
 // The element without its leading "#" characters.
-std::string_view skip_hashes(std::string_view element);
+inline std::string_view skip_hashes(std::string_view element) {
+    size_t i = 0;
+    while (i < element.size() && element[i] == '#') ++i;
+    return element.substr(i);
+}
 
 enum class constant_read { not_constant, read, failed };
 // Reads an element that begins (after its "#" characters) with a quote, "%"

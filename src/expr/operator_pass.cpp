@@ -166,11 +166,17 @@ bool read_operand(std::span<const expr_token> tokens, size_t& i, int64_t address
     return true;
 }
 
-// What read_prefix looks for in the rest of an operand, by character.
-constexpr uint8_t operation_mark = 1, brace_mark = 2;
+// What read_prefix looks for in the rest of an operand, by character: an
+// operator, a brace, and what cuts the rest into more than one element (a
+// separator of the expression mode other than a brace, or a quote).
+constexpr uint8_t operation_mark = 1, brace_mark = 2, cut_mark = 4;
 constexpr std::array<uint8_t, 256> prefix_marks = [] {
     std::array<uint8_t, 256> marks{};
     for (char c : std::string_view("&*+-./=^")) marks[static_cast<unsigned char>(c)] = operation_mark;
+    for (size_t c = 0; c < marks.size(); ++c)
+        if (element_separators::tables[expression_mode][c]) marks[c] |= cut_mark;
+    marks['\''] |= cut_mark;
+    marks['"'] |= cut_mark;
     marks['{'] = marks['}'] = brace_mark;
     return marks;
 }();
@@ -193,6 +199,8 @@ void read_prefix(std::string_view operand, operand_prefix& prefix) {
     for (char c : prefix.rest) marks |= prefix_marks[static_cast<unsigned char>(c)];
     const bool operation = (marks & operation_mark) != 0;
     const bool brace = (marks & brace_mark) != 0;
+    // Braces removed below leave what the other characters make of it.
+    prefix.single = (marks & cut_mark) == 0 && (!brace || !operation);
     if (!operation && brace) {
         // "{e}" with no other brace is e itself: no copy needed.
         std::string_view rest = prefix.rest;
@@ -221,7 +229,10 @@ bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens) {
     return append_tokens(text, tokens);
 }
 
-bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
+namespace {
+
+template <class Tokens>
+bool append_tokens_to(std::string_view text, Tokens& tokens) {
     if (text.empty()) return true;
     if (is_single_element(text, expression_mode)) {
         tokens.push_back(expr_token{text});  // a value: every operator character is a separator
@@ -244,6 +255,13 @@ bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) {
             t.kind = token_kind::operation;
     }
     return true;
+}
+
+}  // namespace
+
+bool append_tokens(std::string_view text, std::vector<expr_token>& tokens) { return append_tokens_to(text, tokens); }
+bool append_tokens(std::string_view text, std::pmr::vector<expr_token>& tokens) {
+    return append_tokens_to(text, tokens);
 }
 
 bool run_operator_pass(std::span<const expr_token> tokens, int64_t address, int64_t& result,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct expr_token {
 struct operand_prefix {
     bool hash = false;
     char mark = 0;
+    bool single = false;  // `rest` is one element: no separator, no quote
     std::string_view rest;
     std::string unbraced;
 };
@@ -40,6 +42,7 @@ bool cut_tokens(std::string_view text, std::vector<expr_token>& tokens);
 // The same cut appended after the tokens already in `tokens`; on an
 // unterminated string `tokens` is left as it was and the result is false.
 bool append_tokens(std::string_view text, std::vector<expr_token>& tokens);
+bool append_tokens(std::string_view text, std::pmr::vector<expr_token>& tokens);
 
 // The structure checks, then the strictly left-to-right pass with braced
 // groups evaluated by precedence. `address` is what "*" in a value position

@@ -4,6 +4,7 @@
 
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
+#include "expr/expression.h"
 
 namespace {
 
@@ -115,6 +116,75 @@ TEST_F(OperandForm, FailureReasonComesBackWhenAsked) {
     }
     EXPECT_EQ(message, "Impossible to decode address mode for instruction 'LDA  nowhere,X' (line 1, file 'prog.s') : "
                        "Can't find format for element 'nowhere' in Operand 'nowhere'");
+}
+
+// Lines that write the same operand share one reading only when the
+// mnemonic and the register widths are the same too; each line then sizes
+// and evaluates as a line read on its own does.
+TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
+    add_label("L1", 0x12345);
+    struct line_case {
+        const char* opcode;
+        const char* operand;
+        char m, x;
+        bool direct_page = false, no_direct_page = false;  // the marks compaction and encoding leave
+    };
+    const line_case cases[] = {
+        {"LDA", "MX", '1', '1'},        {"LDA", "MX", '0', '1'},        {"LDA", "MX", '1', '1'},
+        {"LDA", ">L1", '1', '1'},       {"PEA", ">L1", '1', '1'},       {"LDA", ">L1", '1', '1'},
+        {"LDA", "#$12", '1', '1'},      {"LDA", "#$12", '0', '1'},      {"LDX", "#$12", '0', '1'},
+        {"LDA", "{$12}+1,X", '1', '1'}, {"LDAL", "{$12}+1,X", '1', '1'}, {"LDA", "{$12}+1,X", '1', '1'},
+        {"LDA", "{$12}+1,X", '1', '1', false, true},                    {"LDA", "L1", '1', '1'},
+        {"LDA", "L1", '1', '1', true},  {"LDA", "L1", '1', '1'},        {"LDA", "(L1)", '1', '1', false, true},
+        {"LDA", "(L1)", '1', '1'},      {"LDA", "nowhere", '1', '1'},   {"LDA", "nowhere", '1', '1'},
+        {"LDA", "'a", '1', '1'},        {"LDA", "'a", '1', '1'},
+    };
+    std::vector<source_line*> lines;
+    for (const line_case& c : cases) {
+        source_line& line = code(c.opcode, c.operand, c.m, c.x);
+        line.address = 0x1000;
+        line.direct_page = c.direct_page;
+        line.no_direct_page = c.no_direct_page;
+        lines.push_back(&line);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        source_line& line = *lines[i];
+        const operand_form& shared = forms.of(line, segment);
+        source_line alone = line;  // a copy of the line, read by a table of its own
+        alone.form = nullptr;
+        operand_forms own_table;
+        const operand_form& own = own_table.of(alone, segment);
+        const std::string where = std::string(line.opcode.view()) + " " + std::string(line.operand.view());
+        EXPECT_EQ(shared.kind, own.kind) << where;
+        EXPECT_EQ(shared.value.text, own.value.text) << where;
+        EXPECT_EQ(shared.value.fixed_max, own.value.fixed_max) << where;
+        EXPECT_EQ(shared.value.symbols, own.value.symbols) << where;
+        EXPECT_EQ(shared.value.failed, own.value.failed) << where;
+        EXPECT_EQ(shared.value.cut_failed, own.value.cut_failed) << where;
+        EXPECT_EQ(shared.encoded, own.encoded) << where;
+        EXPECT_EQ(shared.facts.long_mnemonic, own.facts.long_mnemonic) << where;
+        EXPECT_EQ(shared.facts.width, own.facts.width) << where;
+        expression_result a = evaluate_prepared(forms.first_value(const_cast<operand_form&>(shared), segment),
+                                                forms.tokens, &line, 2, segment);
+        expression_result b = evaluate_prepared(own_table.first_value(const_cast<operand_form&>(own), segment),
+                                                own_table.tokens, &alone, 2, segment);
+        EXPECT_EQ(a.value, b.value) << where;
+        EXPECT_EQ(a.message, b.message) << where;
+        EXPECT_EQ(a.relocatable, b.relocatable) << where;
+        EXPECT_EQ(a.shift, b.shift) << where;
+        if (shared.value.failed || shared.value.cut_failed) continue;  // the line cannot be decoded
+        decode_instruction(line, const_cast<operand_form&>(shared), segment);
+        decode_instruction(alone, const_cast<operand_form&>(own), segment);
+        EXPECT_EQ(line.address_mode, alone.address_mode) << where;
+        EXPECT_EQ(line.opcode_byte, alone.opcode_byte) << where;
+        EXPECT_EQ(line.size, alone.size) << where;
+        EXPECT_EQ(line.no_direct_page, alone.no_direct_page) << where;
+    }
+    // The third MX line is read as the first was: it shares its tokens.
+    EXPECT_EQ(lines[2]->form->first_value.first, lines[0]->form->first_value.first);
+    EXPECT_NE(lines[1]->form->first_value.first, lines[0]->form->first_value.first);
+    EXPECT_NE(lines[4]->form->first_value.first, lines[3]->form->first_value.first);
+    EXPECT_EQ(lines[5]->form->first_value.first, lines[3]->form->first_value.first);
 }
 
 }  // namespace
