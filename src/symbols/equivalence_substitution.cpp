@@ -28,6 +28,38 @@ bool takes_substitution(const source_line& line) {
     return !(line.type == line_type::data && opcode_is(line, "HEX"));
 }
 
+// The characters that need a closer look in a text that may name an
+// equivalence: quotes and the blank (cutting may report or drop something),
+// and the first characters of the names, one bit each (bit c % 64 of word
+// c / 64). A table that is not sorted is looked at closely everywhere,
+// unless it is empty: it then names nothing.
+struct name_starts {
+    std::array<uint64_t, 4> marked{};
+    bool every_text = false;
+
+    static name_starts of(const store_table<equivalence>& table) {
+        name_starts starts;
+        starts.every_text = !table.sorted && !table.entries.empty();
+        if (table.sorted) starts.marked = table.index.first_characters();
+        for (unsigned char c : {'\'', '"', ' '}) starts.marked[c >> 6] |= uint64_t{1} << (c & 63);
+        return starts;
+    }
+};
+
+// False when no element of `text`, cut in name_mode, can be a name that
+// `starts` stands for and cutting it would drop nothing.
+bool may_name(std::string_view text, const name_starts& starts) {
+    if (starts.every_text) return true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!((starts.marked[c >> 6] >> (c & 63)) & 1)) continue;
+        if (c == '\'' || c == '"' || c == ' ') return true;
+        // An element begins at the start of the text, at a separator and after one.
+        if (i == 0 || is_separator(text[i], name_mode) || is_separator(text[i - 1], name_mode)) return true;
+    }
+    return false;
+}
+
 // What one run over lines shares: the Code and Data labels, gathered the
 // first time a ]NAME needs them (they do not change while operands are
 // rewritten).
@@ -117,7 +149,7 @@ void find_named(const store_table<equivalence>& table, std::span<const std::stri
 }
 
 int substitute_line(source_line& line, omf_segment& segment, line_context& context, line_scratch& scratch) {
-    if (!may_name_equivalence(line.operand, segment.tab_equivalence)) return 0;
+    if (!may_name(line.operand, name_starts::of(segment.tab_equivalence))) return 0;
     scratch.elements.clear();
     if (!cut_elements(std::string_view(line.operand), name_mode, scratch.elements)) refuse_operand_cut(line);
     find_named(segment.tab_equivalence, scratch.elements, scratch);
@@ -163,19 +195,7 @@ void substitute_batch(line_batch& batch, omf_segment& segment, line_context& con
 }  // namespace
 
 bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table) {
-    if (!table.sorted) return true;
-    // The characters that need a closer look: quotes, the blank and the
-    // first characters of names.
-    std::array<uint64_t, 4> marked = table.index.first_characters();
-    for (unsigned char c : {'\'', '"', ' '}) marked[c >> 6] |= uint64_t{1} << (c & 63);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!((marked[c >> 6] >> (c & 63)) & 1)) continue;
-        if (c == '\'' || c == '"' || c == ' ') return true;
-        // An element begins at the start of the text, at a separator and after one.
-        if (i == 0 || is_separator(text[i], name_mode) || is_separator(text[i - 1], name_mode)) return true;
-    }
-    return false;
+    return may_name(text, name_starts::of(table));
 }
 
 code_data_labels collect_code_data_labels(omf_segment& segment) {
@@ -205,8 +225,9 @@ int substitute_line_equivalences(source_line& line, omf_segment& segment) {
 void substitute_equivalences(omf_segment& segment) {
     line_context context;
     line_batch batch;
+    const name_starts starts = name_starts::of(segment.tab_equivalence);
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!takes_substitution(*line) || !may_name_equivalence(line->operand, segment.tab_equivalence)) continue;
+        if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
         add_to_batch(batch, *line);
         if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
     }
