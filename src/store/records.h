@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -294,14 +295,63 @@ struct rom_section {
 };
 
 // Hashing and equality of table names, either exact or with ASCII letters
-// folded to capitals; the table sets which when it builds its index.
+// folded to capitals; the table sets which when it builds its index. The
+// exact forms are inline: names are short and looked up on nearly every
+// line, so a call and a general-purpose hash would cost more than the work.
+size_t folded_name_hash(std::string_view name);
+bool same_folded_name(std::string_view a, std::string_view b);
+
+// Reads the name 8 bytes at a time (a last, overlapping word for the tail;
+// short names in two or three reads), each word mixed in by a multiply.
+inline size_t exact_name_hash(std::string_view name) {
+    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xFF51AFD7ED558CCDull;
+    const char* p = name.data();
+    const size_t n = name.size();
+    auto load64 = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    auto load32 = [](const char* at) {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof w);
+        return uint64_t{w};
+    };
+    auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * k2;
+        return h ^ (h >> 32);
+    };
+    uint64_t h = k1 ^ (n * k2);
+    if (n >= 8) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) h = mix(h, load64(p + i));
+        if (i < n) h = mix(h, load64(p + n - 8));
+    } else if (n >= 4) {
+        h = mix(h, (load32(p) << 32) | load32(p + n - 4));
+    } else if (n > 0) {
+        const uint64_t w = (uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                           (uint64_t{static_cast<unsigned char>(p[n >> 1])} << 8) |
+                           static_cast<unsigned char>(p[n - 1]);
+        h = mix(h, w);
+    }
+    h ^= h >> 29;
+    h *= k1;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
 struct name_hash {
     bool fold_case = false;
-    size_t operator()(std::string_view name) const;
+    size_t operator()(std::string_view name) const {
+        return fold_case ? folded_name_hash(name) : exact_name_hash(name);
+    }
 };
 struct name_equal {
     bool fold_case = false;
-    bool operator()(std::string_view a, std::string_view b) const;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        if (a.empty()) return true;
+        return fold_case ? same_folded_name(a, b) : std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
 };
 
 // Maps each name to one entry: an open-addressing table of slots holding a

@@ -163,16 +163,13 @@ int compare_names(std::string_view a, std::string_view b, bool fold_case) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-size_t name_hash::operator()(std::string_view name) const {
-    if (!fold_case) return std::hash<std::string_view>{}(name);
+size_t folded_name_hash(std::string_view name) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (char c : name) hash = (hash ^ static_cast<unsigned char>(folded_letter(c))) * 1099511628211ull;
     return static_cast<size_t>(hash);
 }
 
-bool name_equal::operator()(std::string_view a, std::string_view b) const {
-    return fold_case ? same_name_folded(a, b) : a == b;
-}
+bool same_folded_name(std::string_view a, std::string_view b) { return same_name_folded(a, b); }
 
 namespace {
 
@@ -192,11 +189,15 @@ void table_add(store_table<item>& table, std::string_view name) {
 }
 
 equivalence* table_add(store_table<equivalence>& table, std::unique_ptr<equivalence> entry) {
-    // Same name and same defining line: the entry is already there.
-    std::string key = entry->name;
-    key += '\0';
-    key += std::to_string(reinterpret_cast<uintptr_t>(entry->line));
-    if (!table.keys.insert(key).second) return nullptr;
+    // Same name and same defining line: the entry is already there. The key
+    // is the line's address as bytes, then the name: a part of fixed length
+    // first keeps two different pairs from making the same key.
+    const uintptr_t line = reinterpret_cast<uintptr_t>(entry->line);
+    std::string key;
+    key.reserve(sizeof line + entry->name.size());
+    key.append(reinterpret_cast<const char*>(&line), sizeof line);
+    key += entry->name;
+    if (!table.keys.insert(std::move(key)).second) return nullptr;
     return table_add<equivalence>(table, std::move(entry));
 }
 

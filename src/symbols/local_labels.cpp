@@ -35,10 +35,12 @@ bool has_renamable_operand(const source_line& line) {
 }
 
 // The lines from `first` to `last` included (to the end when `last` is none
-// or not in the chain), with the positions of the few lines each phase
-// works on, so that the phases need not visit every line again. Renaming
-// gives no line a local label, an operand with a ":" or a new scope, so the
-// positions found here hold for every phase.
+// or not in the chain) that some phase works on, in chain order, with the
+// positions among them of the lines of each kind, so that the phases need
+// not visit every line again. Renaming gives no line a local label, an
+// operand with a ":" or a new scope, so the positions found here hold for
+// every phase. The other lines play no part: a scope is bounded by its
+// openers, and the first ordinary label is a local label or opens a scope.
 struct chain_index {
     std::vector<source_line*> lines;
     std::vector<size_t> locals;       // lines whose label is a local label
@@ -51,12 +53,25 @@ chain_index index_chain(source_line* first, source_line* last) {
     chain_index index;
     for (source_line* line = first; line; line = line->next) {
         const size_t position = index.lines.size();
-        index.lines.push_back(line);
-        if (is_local(line->label)) index.locals.push_back(position);
-        else if (opens_scope(*line)) index.openers.push_back(position);
-        if (!line->label.empty() && line->label[0] == '_') index.underscored.push_back(position);
-        if (has_renamable_operand(*line) && line->operand.find(':') != std::string::npos)
+        bool kept = false;
+        if (!line->label.empty()) {
+            if (is_local(line->label)) {
+                index.locals.push_back(position);
+                kept = true;
+            } else if (opens_scope(*line)) {
+                index.openers.push_back(position);
+                kept = true;
+            }
+            if (line->label[0] == '_') {
+                index.underscored.push_back(position);
+                kept = true;
+            }
+        }
+        if (has_renamable_operand(*line) && line->operand.find(':') != std::string::npos) {
             index.users.push_back(position);
+            kept = true;
+        }
+        if (kept) index.lines.push_back(line);
         if (line == last) break;
     }
     return index;

@@ -81,25 +81,30 @@ const operand_renames::entry* operand_renames::next_occurring(std::string_view t
 
 bool operand_renames::apply(std::string& text, int mode, const source_line* line) const {
     if (names_.empty() || text.empty() || next_candidate(text, 0) == std::string_view::npos) return false;
+    return apply_from(next_occurring(text, 0, true), text, mode, line);
+}
+
+// The renames from `hit`, the occurring name of lowest rank, on.
+bool operand_renames::apply_from(const entry* hit, std::string& text, int mode, const source_line* line) const {
     bool changed = false;
-    size_t after = 0;
-    bool first = true;
-    while (const entry* hit = next_occurring(text, after, first)) {
+    for (; hit; hit = next_occurring(text, hit->second.rank, false)) {
         std::string rebuilt = replace_element(text, hit->first, hit->second.replacement, mode, line);
         if (rebuilt != text) {
             text = std::move(rebuilt);
             changed = true;
         }
-        after = hit->second.rank;
-        first = false;
     }
     return changed;
 }
 
+// The first name found is kept for the rewriting of the copy, so that the
+// operands that hold one are not searched twice.
 bool operand_renames::apply(compact_string& text, int mode, const source_line* line) const {
-    if (names_.empty() || text.empty() || !next_occurring(text.view(), 0, true)) return false;
+    if (names_.empty() || text.empty() || next_candidate(text.view(), 0) == std::string_view::npos) return false;
+    const entry* hit = next_occurring(text.view(), 0, true);
+    if (!hit) return false;
     std::string rewritten(text.view());
-    if (!apply(rewritten, mode, line)) return false;
+    if (!apply_from(hit, rewritten, mode, line)) return false;
     text = rewritten;
     return true;
 }

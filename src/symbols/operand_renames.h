@@ -47,6 +47,7 @@ private:
     size_t next_candidate(std::string_view text, size_t from) const;
     // The occurring name of lowest rank above `after`; none when there is none.
     const entry* next_occurring(std::string_view text, size_t after, bool first) const;
+    bool apply_from(const entry* hit, std::string& text, int mode, const source_line* line) const;
 
     std::unordered_map<std::string, rename, name_hash, std::equal_to<>> names_;
     std::vector<std::pair<size_t, size_t>> lengths_;  // (name length, how many names have it), ascending

@@ -13,9 +13,10 @@
 constexpr size_t max_substituted_length = 65535;
 
 // False when no element of `text`, cut in name_mode, can be the name of an
-// equivalence of the sorted table and cutting it would drop nothing: the
-// text has no quote and no blank, and none of its elements begins with a
-// character that begins an equivalence name. Cheaper than the cut itself.
+// equivalence of the sorted (or empty) table and cutting it would drop
+// nothing: the text has no quote and no blank, and none of its elements
+// begins with a character that begins an equivalence name. Cheaper than the
+// cut itself.
 bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table);
 
 void build_external_table(omf_segment& segment);

@@ -26,7 +26,7 @@ bool is_macro_parameter(const std::string& label) {
 // What a labelled line does to the renames in force: -1 after an error,
 // 0 when it defines nothing (a true variable ends the range of its name),
 // 1 when it defines a new variable label.
-int classify_definition(std::string_view label, bool assigns, const std::string& operand,
+int classify_definition(std::string_view label, bool assigns, std::string_view operand,
                         const source_line* line, operand_renames& renames, std::string& message) {
     if (assigns) {
         int uses = uses_current_address(operand, line, message);

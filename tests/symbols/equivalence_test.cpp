@@ -214,3 +214,41 @@ TEST_F(equivalences, operand_errors_come_in_line_order) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no equivalence at all, substitution still drops blanks between
+// elements and reports a string left open; operands with neither are left
+// alone. Both the single-line and the whole-chain forms.
+TEST_F(equivalences, an_empty_table_only_drops_blanks_and_reports_open_strings) {
+    struct case_ {
+        const char* operand;
+        const char* after;  // none: the run stops
+        int changed;
+    };
+    const std::vector<case_> cases = {
+        {"#]V0&$FF", "#]V0&$FF", 0},  {"1 + 2", "1+2", 1},      {"'A B',0", "'A B',0", 0},
+        {"(LABEL),Y", "(LABEL),Y", 0}, {"#'A", nullptr, 0},     {"\"X\" ,2", "\"X\",2", 1},
+    };
+    for (const case_& c : cases) {
+        for (bool whole_chain : {false, true}) {
+            restart_chain();
+            table_free(segment.tab_equivalence);
+            source_line* line = code("", "LDA", c.operand);
+            build_equivalence_table(segment);
+            ASSERT_EQ(0, table_count(segment.tab_equivalence));
+            auto run = [&] {
+                if (whole_chain) substitute_equivalences(segment);
+                else EXPECT_EQ(c.changed, substitute_line_equivalences(*line, segment)) << c.operand;
+            };
+            if (!c.after) {
+                EXPECT_EQ("Impossible to decode Operand as element table", raised(run)) << c.operand;
+                continue;
+            }
+            run();
+            EXPECT_EQ(c.after, line->operand) << c.operand << (whole_chain ? " (chain)" : " (line)");
+        }
+    }
+}
+
+}  // namespace
