@@ -94,10 +94,11 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     if (first != -1 && first != ';' && first != '*') {
         std::string joined;
         line_field_views fields = split_line_views(raw, line_place{file.name, line->line_number, file.path}, joined);
-        line->label = fields.label;
-        line->opcode = fields.opcode;
-        line->operand = fields.operand;
-        line->comment = fields.comment;
+        // The texts of a new record are empty: only those the line has are copied.
+        if (!fields.label.empty()) line->label = fields.label;
+        if (!fields.opcode.empty()) line->opcode = fields.opcode;
+        if (!fields.operand.empty()) line->operand = fields.operand;
+        if (!fields.comment.empty()) line->comment = fields.comment;
     } else {
         line->type = first == -1 ? line_type::empty : line_type::comment;
     }
