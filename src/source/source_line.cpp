@@ -55,7 +55,10 @@ void line_arena::add_block() {
 source_line* line_arena::add() {
     if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity || next_capacity_ != 0) add_block();
     block& last = blocks_.back();
-    source_line* line = std::construct_at(last.records + last.used);
+    // Default-initialised, not value-initialised: every field has its initial
+    // value written by its own initialiser, and nothing clears the whole
+    // record first.
+    source_line* line = ::new (static_cast<void*>(last.records + last.used)) source_line;
     ++last.used;
     ++count_;
     return line;
