@@ -41,16 +41,21 @@ void check_word(std::string_view word, const line_place& place, std::string_view
 
 bool is_trimmed_blank(char c) { return c == '\t' || c == '\n' || c == ' '; }
 
-// Blanks and NULs go at the end, blanks at the front; a CR stays. A word of
-// the line seldom has any, so that case costs two tests.
-std::string_view trimmed(std::string_view text) {
-    auto cut_at_end = [](char c) { return c == '\0' || is_trimmed_blank(c); };
-    if (!text.empty() && !is_trimmed_blank(text.front()) && !cut_at_end(text.back())) return text;
+bool is_cut_at_end(char c) { return c == '\0' || is_trimmed_blank(c); }
+
+std::string_view cut_blanks(std::string_view text) {
     size_t end = text.size();
-    while (end > 0 && cut_at_end(text[end - 1])) --end;
+    while (end > 0 && is_cut_at_end(text[end - 1])) --end;
     size_t begin = 0;
     while (begin < end && is_trimmed_blank(text[begin])) ++begin;
     return std::string_view(text.data() + begin, end - begin);
+}
+
+// Blanks and NULs go at the end, blanks at the front; a CR stays. A word of
+// the line seldom has any, so that case costs two tests.
+inline std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && !is_trimmed_blank(text.front()) && !is_cut_at_end(text.back())) return text;
+    return cut_blanks(text);
 }
 
 // What the splitter sees in a character, looked up in one step.

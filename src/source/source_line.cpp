@@ -55,7 +55,10 @@ void line_arena::add_block() {
 source_line* line_arena::add() {
     if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity || next_capacity_ != 0) add_block();
     block& last = blocks_.back();
-    source_line* line = std::construct_at(last.records + last.used);
+    // Default-initialised, not value-initialised: every field has its initial
+    // value written by its own initialiser, and nothing clears the whole
+    // record first.
+    source_line* line = ::new (static_cast<void*>(last.records + last.used)) source_line;
     ++last.used;
     ++count_;
     return line;
@@ -94,10 +97,11 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     if (first != -1 && first != ';' && first != '*') {
         std::string joined;
         line_field_views fields = split_line_views(raw, line_place{file.name, line->line_number, file.path}, joined);
-        line->label = fields.label;
-        line->opcode = fields.opcode;
-        line->operand = fields.operand;
-        line->comment = fields.comment;
+        // The texts of a new record are empty: only those the line has are copied.
+        if (!fields.label.empty()) line->label = fields.label;
+        if (!fields.opcode.empty()) line->opcode = fields.opcode;
+        if (!fields.operand.empty()) line->operand = fields.operand;
+        if (!fields.comment.empty()) line->comment = fields.comment;
     } else {
         line->type = first == -1 ? line_type::empty : line_type::comment;
     }

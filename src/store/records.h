@@ -176,8 +176,8 @@ private:
         size_t capacity = 0;
         size_t used = 0;  // never 0: a block is made for a record and goes with its last one
     };
-    // Kept out of `add`, which then needs no registers saved for it.
-    [[gnu::noinline]] void add_block();
+    // The rare part of `add`, apart so that `add` stays short.
+    void add_block();
     std::vector<block> blocks_;
     size_t count_ = 0;
     size_t next_capacity_ = 0;  // the size of the next block, when reserved

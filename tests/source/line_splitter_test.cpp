@@ -40,12 +40,9 @@ TEST(tokenize_line, words_blanks_quotes_and_comments) {
 }
 
 TEST(split_line, fields) {
+    using namespace std::string_view_literals;
     struct {
-        const char* raw;
-        const char* label;
-        const char* opcode;
-        const char* operand;
-        const char* comment;
+        std::string_view raw, label, opcode, operand, comment;
     } cases[] = {
         {"START LDA #$12 ;load", "START", "LDA", "#$12", ";load"},
         {" RTS", "", "RTS", "", ""},
@@ -68,23 +65,9 @@ TEST(split_line, fields) {
         {" LDA a b\tc d ;x", "", "LDA", "a b c d", ";x"},
         {" LDA a b c  ", "", "LDA", "a b c", ""},
         {"L LDA x\t'p  q' y", "L", "LDA", "x 'p  q' y", ""},
-    };
-    for (const auto& c : cases) {
-        line_fields f = split_line(c.raw);
-        EXPECT_EQ(c.label, f.label) << c.raw;
-        EXPECT_EQ(c.opcode, f.opcode) << c.raw;
-        EXPECT_EQ(c.operand, f.operand) << c.raw;
-        EXPECT_EQ(c.comment, f.comment) << c.raw;
-    }
-}
-
-// Runs of blanks longer than eight, blanks at the end, CR and NUL inside a
-// line: the splitter passes over spaces in steps, and CR and NUL are not blanks.
-TEST(split_line, long_blank_runs_cr_and_nul) {
-    using namespace std::string_view_literals;
-    struct {
-        std::string_view raw, label, opcode, operand, comment;
-    } cases[] = {
+        // Runs of blanks longer than eight, blanks at the end, CR and NUL
+        // inside a line: spaces are passed over in steps, and CR and NUL are
+        // not blanks.
         {"LABEL          LDA   #$12              ; load it", "LABEL", "LDA", "#$12", "; load it"},
         {"        \t  LDA", "", "LDA", "", ""},
         {"                RTS", "", "RTS", "", ""},
