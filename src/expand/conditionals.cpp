@@ -10,6 +10,7 @@
 #include "expand/expansion.h"
 #include "expand/lups.h"
 #include "expr/expression.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -142,8 +143,18 @@ void evaluate_blocks(omf_segment& segment) {
 
 }  // namespace
 
+// Without a DO, IF, ELSE or FIN line the two walks over the segment would
+// neither report nor switch anything, so they are left out.
+void process_conditionals(omf_segment& segment, std::span<source_line* const> conditionals,
+                          std::span<source_line* const> lup_starts) {
+    if (!conditionals.empty()) {
+        assign_depths(segment);
+        evaluate_blocks(segment);
+    }
+    switch_off_lup_blocks(lup_starts);
+}
+
 void process_conditionals(omf_segment& segment) {
-    assign_depths(segment);
-    evaluate_blocks(segment);
-    switch_off_lup_blocks(segment);
+    const line_survey survey = survey_lines(segment);
+    process_conditionals(segment, survey.conditionals, survey.lup_starts);
 }

@@ -1,6 +1,8 @@
 // Local labels (":name"), variable labels ("]name") and variables.
 #pragma once
 
+#include <span>
+
 #include "store/records.h"
 
 // Gives every local label of the segment's lines and of every macro body a
@@ -15,7 +17,10 @@ void rename_local_macro(macro& body);
 // next definition. 1 after an operand that cannot be analysed, else 0.
 int rename_variable_labels(omf_segment& segment);
 
-// Fills and sorts tab_variable and links every Variable line to its entry.
+// Fills and sorts tab_variable and links every Variable line to its entry:
+// the lines of `variables`, which holds at least every Variable line, in
+// chain order; or every line.
+void build_variable_table(omf_segment& segment, std::span<source_line* const> variables);
 void build_variable_table(omf_segment& segment);
 // The entry of the variable a Variable line assigns: the one the table's
 // build linked the line to, or else the one its label finds; none when the
