@@ -2,8 +2,8 @@
 // direct-page operand lies in page 0.
 
 #include <array>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "codegen/opcode_table.h"
 #include "codegen/widths.h"

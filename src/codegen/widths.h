@@ -14,6 +14,7 @@ void process_widths(omf_segment& segment);
 int compact_direct_page(omf_segment& segment, std::vector<source_line*>& outside_page);
 int compact_direct_page(omf_segment& segment);
 // Reports the first active Code line of `outside_page` whose direct-page
-// operand lies past page 0, or of every line; 1 when there is one.
+// operand lies past page 0; 1 when there is one.
 int check_direct_page(std::span<source_line* const> outside_page);
+// The same for every line of the segment.
 int check_direct_page(omf_segment& segment);

@@ -10,5 +10,5 @@
 // Directive line and `lup_starts` every LUP Directive line, in chain order.
 void process_conditionals(omf_segment& segment, std::span<source_line* const> conditionals,
                           std::span<source_line* const> lup_starts);
-// The same, with the lists gathered from the segment first.
+// The same for every line of the segment, its lines gathered first.
 void process_conditionals(omf_segment& segment);

@@ -1,12 +1,13 @@
 // Once macro and Lup expansion are done, no line is added to the chain or
 // taken from it, and what the later stages look for in a line (its type,
-// its word, its label) no longer changes, except that ERR lines turn from
-// Code into Directive lines when checked. One walk then gathers, for each of
-// these stages, the few lines it acts on, so that it walks its own list
-// instead of the whole segment. Each list is in chain order and holds every
-// line its stage may act on, with no test of `active`: conditional assembly
-// still switches lines on and off, so each stage keeps its own tests and
-// applies them when it runs.
+// its word, its label) no longer changes, but for two retypings: ERR lines
+// become Directive lines when checked, and the labelled directives retyped
+// last become Empty lines. One walk then gathers, for each of these stages,
+// the few lines it acts on, so that it walks its own list instead of the
+// whole segment. Each list is in chain order and holds every line its stage
+// may act on, whether active or not: conditional assembly still switches
+// lines on and off, so each stage keeps its own tests and applies them when
+// it runs.
 #pragma once
 
 #include <vector>

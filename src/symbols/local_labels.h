@@ -17,10 +17,10 @@ void rename_local_macro(macro& body);
 // next definition. 1 after an operand that cannot be analysed, else 0.
 int rename_variable_labels(omf_segment& segment);
 
-// Fills and sorts tab_variable and links every Variable line to its entry:
-// the lines of `variables`, which holds at least every Variable line, in
-// chain order; or every line.
+// Fills and sorts tab_variable and links every Variable line to its entry.
+// `variables` holds at least every Variable line, in chain order.
 void build_variable_table(omf_segment& segment, std::span<source_line* const> variables);
+// The same for every line of the segment, its lines gathered first.
 void build_variable_table(omf_segment& segment);
 // The entry of the variable a Variable line assigns: the one the table's
 // build linked the line to, or else the one its label finds; none when the
