@@ -89,7 +89,8 @@ TEST_F(conditional_test, blocks_apart_switch_their_own_lines_only) {
                                     {"", "LDA", "7", code},
                                     {"", "FIN", "", dir},
                                     {"", "LDA", "8", code}});
-    first->next->next->next->next->next->next->active = 0;  // LDA 4, off before the walks
+    for (source_line* line = first; line; line = line->next)
+        if (line->operand == "4") line->active = 0;  // off before the walks, between the blocks
     process_conditionals(segment);
     EXPECT_EQ("        Warning : Conditional FIN without IF or DO before (line 6 from file 'prog.s')\n", out.str());
     EXPECT_EQ((std::vector<std::string>{"|LDA|1", "|DO|0", "|FIN|", "|LDA|3", "|FIN|", "|LDA|5", "|DO|1", "|LDA|6",
