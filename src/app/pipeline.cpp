@@ -4,6 +4,7 @@
 #include <ostream>
 #include <strings.h>
 #include <unordered_set>
+#include <vector>
 
 #include "codegen/addresses.h"
 #include "codegen/data.h"
@@ -17,6 +18,7 @@
 #include "expand/macros.h"
 #include "expr/current_address.h"
 #include "source/classify.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -32,9 +34,9 @@ void stage(const char* text) {
 
 // One pass of the size, address, encoding and compaction stages. The
 // operand forms and the DS lines are gathered in the first pass and kept
-// for the others.
+// for the others. Compaction also lists the direct-page operands past page 0.
 pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_forms& forms, data_sizing& sizing,
-                            bool first) {
+                            bool first, std::vector<source_line*>& outside_page) {
     if (first) stage("    o Compute Operand Code size...\n");
     compute_code_sizes(segment, forms);
     if (first) stage("    o Compute Operand Data size...\n");
@@ -44,26 +46,28 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_
     if (first) stage("    o Build Code Line...\n");
     pass_report report = build_code_lines(segment, forms);
     if (first) stage("    o Compact Code for Direct Page Lines...\n");
-    report.changed = compact_direct_page(segment) != 0;
+    report.changed = compact_direct_page(segment, outside_page) != 0;
     return report;
 }
 
 // The passes, repeated until compaction changes nothing. A branch that
 // misses its target is only an error when it still misses once the lines
 // stop moving. Compaction only ever marks more lines, and each line once,
-// so the loop ends.
-void run_size_and_address_passes(omf_project& project, omf_segment& segment) {
+// so the loop ends. The lines of the last pass whose direct-page operand
+// lies past page 0 are returned, for the direct-page check.
+std::vector<source_line*> run_size_and_address_passes(omf_project& project, omf_segment& segment) {
     operand_forms forms;
     data_sizing sizing;
+    std::vector<source_line*> outside_page;
     for (bool first = true;; first = false) {
-        pass_report report = run_layout_pass(project, segment, forms, sizing, first);
+        pass_report report = run_layout_pass(project, segment, forms, sizing, first, outside_page);
         if (report.changed) {
             segment.relocations.clear();
             segment.relocation_count = 0;
             continue;
         }
         if (report.branch_error) raise_error(report.branch_error->message, report.branch_error->place);
-        return;
+        return outside_page;
     }
 }
 
@@ -120,35 +124,38 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (expand_macros(segment, &project) != 0) return 1;
     stage("    o Replace Lup with code...\n");
     expand_lups(segment);
-    build_equivalence_table(segment);
-    build_variable_table(segment);
+    // The chain of lines is final: the stages from here on that look for a
+    // few kinds of lines walk the lists of those lines gathered now.
+    const line_survey survey = survey_lines(segment);
+    build_equivalence_table(segment, survey.equivalences);
+    build_variable_table(segment, survey.variables);
     substitute_equivalences(segment);
     stage("    o Process MX directives...\n");
     process_widths(segment);
     stage("    o Process Conditional directives...\n");
-    process_conditionals(segment);
+    process_conditionals(segment, survey.conditionals, survey.lup_starts);
     stage("    o Build Label table...\n");
     build_label_table(segment);
     stage("    o Check for duplicated Labels...\n");
     if (check_duplicate_symbols(segment) != 0) return 1;
     stage("    o Check for unknown Source lines...\n");
-    if (check_unknown_lines(segment) != 0) return 1;
+    if (check_unknown_lines(segment, survey.unknowns) != 0) return 1;
     stage("    o Check for Dum lines...\n");
-    if (check_dum_lines(segment) != 0) return 1;
+    if (check_dum_lines(survey.dum_starts) != 0) return 1;
 
-    run_size_and_address_passes(project, segment);
+    const std::vector<source_line*> outside_page = run_size_and_address_passes(project, segment);
     warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");
-    if (check_err_lines(segment) != 0) return 1;
+    if (check_err_lines(segment, survey.err_lines) != 0) return 1;
     stage("    o Check for Direct Page Lines...\n");
-    if (check_direct_page(segment) != 0) return 1;
+    if (check_direct_page(outside_page) != 0) return 1;
     stage("    o Build Data Line...\n");
-    build_data_lines(segment);
+    build_data_lines(segment, survey.data_lines);
     stage("    o Build Object Code...\n");
     if (build_object_code(segment) != 0)
         raise_error("Impossible to allocate memory for the object code of the segment");
-    retype_label_directives(segment);
+    retype_label_directives(segment, survey.labelled_directives);
 
     name_segment(segment);
     if (project.binary_output) set_binary_org(segment);
@@ -196,12 +203,11 @@ int build_object_code(omf_segment& segment) {
     return 0;
 }
 
-// The few labelled Directive lines are gathered first; only when there are
-// some is the `full_value` of every active line looked for among their
-// addresses.
-int retype_label_directives(omf_segment& segment) {
+// Only when some of the lines are active labelled Directive lines is the
+// `full_value` of every active line looked for among their addresses.
+int retype_label_directives(omf_segment& segment, std::span<source_line* const> lines) {
     std::vector<source_line*> candidates;
-    for (source_line* line = first_line_of(segment); line; line = line->next)
+    for (source_line* line : lines)
         if (line->active && line->type == line_type::directive && !line->label.empty() && !line->hide_label)
             candidates.push_back(line);
     if (candidates.empty()) return 0;
@@ -213,4 +219,8 @@ int retype_label_directives(omf_segment& segment) {
     for (source_line* line : candidates)
         if (referenced.count(line->address)) line->type = line_type::empty;
     return 0;
+}
+
+int retype_label_directives(omf_segment& segment) {
+    return retype_label_directives(segment, survey_lines(segment).labelled_directives);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "source/source_file.h"
@@ -18,5 +19,8 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
 int build_object_code(omf_segment& segment);
 
 // Directive lines whose label marks an address some line refers to become
-// Empty lines.
+// Empty lines. `lines` holds at least every Directive line with a label that
+// is shown, in chain order.
+int retype_label_directives(omf_segment& segment, std::span<source_line* const> lines);
+// The same for every line of the segment, its lines gathered first.
 int retype_label_directives(omf_segment& segment);

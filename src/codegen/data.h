@@ -1,6 +1,7 @@
 // Data directives: sizes and bytes.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ void compute_data_sizes(omf_segment& segment, data_sizing& sizing);
 void data_size(source_line& line, omf_segment& segment, std::string& message);
 
 // The stage "Build Data Line", once every address is final; raises on failure.
+// `data_lines` holds at least every Data and Variable line, in chain order.
+void build_data_lines(omf_segment& segment, std::span<source_line* const> data_lines);
+// The same for every line of the segment, its lines gathered first.
 void build_data_lines(omf_segment& segment);
 // Fills `object` of one Data line and adds its relocation records; on failure
 // leaves the reason in `message`.

@@ -7,6 +7,7 @@
 #include "codegen/encode.h"
 #include "expr/element.h"
 #include "expr/expression.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -167,8 +168,8 @@ void build_data(source_line& line, omf_segment& segment, std::string& message) {
     }
 }
 
-void build_data_lines(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+void build_data_lines(omf_segment& segment, std::span<source_line* const> data_lines) {
+    for (source_line* line : data_lines) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::variable) {
             evaluate_variable_line(*line, segment);
@@ -184,3 +185,5 @@ void build_data_lines(omf_segment& segment) {
                 data_problem(*line, segment, message));
     }
 }
+
+void build_data_lines(omf_segment& segment) { build_data_lines(segment, survey_lines(segment).data_lines); }

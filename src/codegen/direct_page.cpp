@@ -3,6 +3,7 @@
 
 #include <array>
 #include <ostream>
+#include <vector>
 
 #include "codegen/opcode_table.h"
 #include "codegen/widths.h"
@@ -33,22 +34,35 @@ bool can_compact(const source_line& line) {
            line.operand_bytes[2] == 0 && has_direct_page_form(line.opcode);
 }
 
+// A direct-page form whose operand value lies past page 0.
+bool lies_outside_direct_page(const source_line& line) {
+    return line.active && line.type == line_type::code && is_direct_page_form(line.address_mode) &&
+           line.operand_value != -1 && (line.operand_value & ~int64_t{0xFF}) != 0;
+}
+
 }  // namespace
 
-int compact_direct_page(omf_segment& segment) {
+int compact_direct_page(omf_segment& segment, std::vector<source_line*>& outside_page) {
     int changed = 0;
-    for (source_line* line = first_line_of(segment); line; line = line->next)
+    outside_page.clear();
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (can_compact(*line)) {
             line->direct_page = 1;
             changed = 1;
         }
+        if (lies_outside_direct_page(*line)) outside_page.push_back(line);
+    }
     return changed;
 }
 
-int check_direct_page(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active || line->type != line_type::code || !is_direct_page_form(line->address_mode)) continue;
-        if (line->operand_value == -1 || (line->operand_value & ~int64_t{0xFF}) == 0) continue;
+int compact_direct_page(omf_segment& segment) {
+    std::vector<source_line*> outside_page;
+    return compact_direct_page(segment, outside_page);
+}
+
+int check_direct_page(std::span<source_line* const> outside_page) {
+    for (source_line* line : outside_page) {
+        if (!lies_outside_direct_page(*line)) continue;
         console() << str_printf("      => [Bad Address Mode] Operand address '%s' (=0x%X) is located outside of the "
                                 "Direct Page (line %d, file '%s')\n",
                                 line->operand.c_str(), static_cast<unsigned>(line->operand_value), line->line_number,
@@ -58,4 +72,11 @@ int check_direct_page(omf_segment& segment) {
         return 1;
     }
     return 0;
+}
+
+int check_direct_page(omf_segment& segment) {
+    std::vector<source_line*> outside_page;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (lies_outside_direct_page(*line)) outside_page.push_back(line);
+    return check_direct_page(outside_page);
 }

@@ -2,6 +2,7 @@
 
 #include "codegen/addresses.h"
 #include "codegen/line_walk.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -21,16 +22,17 @@ int report(const char* format, const source_line& dum, const char* plain) {
 }  // namespace
 
 // Marks every active line of each DUM ... DEND block, both ends included.
-// Blocks do not nest.
-int check_dum_lines(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active || !is_directive(*line, "DUM")) continue;
-        source_line* dum = line;
+// Blocks do not nest; a DUM line inside a block is passed with the block.
+int check_dum_lines(std::span<source_line* const> dum_starts) {
+    for (size_t next = 0; next < dum_starts.size();) {
+        source_line* dum = dum_starts[next++];
+        if (!dum->active || !is_directive(*dum, "DUM")) continue;
         if (dum->operand.empty())
             return report("      => [Error] Empty DUM line : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
                           "DUM without an address");
         source_line* q = dum;
         for (; q; q = q->next) {
+            if (next < dum_starts.size() && dum_starts[next] == q) ++next;
             if (!q->active) continue;
             q->in_dum = 1;
             if (q == dum) continue;
@@ -44,7 +46,8 @@ int check_dum_lines(omf_segment& segment) {
         if (!q)
             return report("      => [Error] DUM line without DEND : '%s  %s  %s' in file '%s' (line %d).\n", *dum,
                           "DUM without DEND");
-        line = q;
     }
     return 0;
 }
+
+int check_dum_lines(omf_segment& segment) { return check_dum_lines(survey_lines(segment).dum_starts); }

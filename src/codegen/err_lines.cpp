@@ -4,6 +4,7 @@
 #include "codegen/line_walk.h"
 #include "codegen/operand_problem.h"
 #include "expr/expression.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -13,8 +14,8 @@ using namespace layout;
 
 // Every ERR expression must be 0 once the addresses are final. ERR lines were
 // Code lines of size 0 during the passes; from here on they are Directives.
-int check_err_lines(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+int check_err_lines(omf_segment& segment, std::span<source_line* const> err_lines) {
+    for (source_line* line : err_lines) {
         if (!line->active || line->type != line_type::code || line->op != op_id::err) continue;
         line->type = line_type::directive;
         if (line->operand.empty()) continue;
@@ -39,3 +40,5 @@ int check_err_lines(omf_segment& segment) {
     }
     return 0;
 }
+
+int check_err_lines(omf_segment& segment) { return check_err_lines(segment, survey_lines(segment).err_lines); }

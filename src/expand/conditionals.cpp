@@ -1,6 +1,7 @@
 // Conditional assembly: DO tests an expression, IF a character of its
 // operand or the processor widths (MX); ELSE switches branch, FIN closes.
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <strings.h>
@@ -10,6 +11,7 @@
 #include "expand/expansion.h"
 #include "expand/lups.h"
 #include "expr/expression.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
@@ -17,18 +19,44 @@
 
 namespace {
 
-// Lines the depth walk does not visit get this depth, so that an ELSE or
-// FIN among them never answers for a block they are not part of.
+// Lines that take no part in conditional assembly get this depth, so that
+// an ELSE or FIN among them never answers for a block.
 constexpr int unvisited_depth = -1;
 
 bool is_conditional(const source_line& line, op_id id) { return line.type == line_type::directive && line.op == id; }
 
 bool takes_part(const source_line& line) { return line.active && !line.in_macro_definition; }
 
-void assign_depths(omf_segment& segment) {
+// The lines the depth and evaluation walks visit, in chain order: every
+// conditional line, and every line while a block is open. Outside the
+// blocks neither walk has anything to do, so it goes from one conditional
+// line straight to the next.
+class block_walk {
+public:
+    explicit block_walk(std::span<source_line* const> conditionals) : conditionals_(conditionals) {}
+
+    // The line after the one given last, or none at the end; `in_block`
+    // tells whether a block is open after that line.
+    source_line* next(bool in_block) {
+        if (in_block && line_)
+            line_ = line_->next;
+        else
+            line_ = index_ < conditionals_.size() ? conditionals_[index_] : nullptr;
+        if (line_ && index_ < conditionals_.size() && conditionals_[index_] == line_) ++index_;
+        return line_;
+    }
+
+private:
+    std::span<source_line* const> conditionals_;
+    size_t index_ = 0;  // the first conditional line not yet given
+    source_line* line_ = nullptr;
+};
+
+void assign_depths(std::span<source_line* const> conditionals) {
     int depth = 0;
     std::vector<const source_line*> open;  // the DO and IF lines not yet closed, innermost last
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    block_walk walk(conditionals);
+    while (source_line* line = walk.next(depth > 0)) {
         if (!takes_part(*line)) {
             line->cond_depth = unvisited_depth;
         } else if (is_conditional(*line, op_id::do_) || is_conditional(*line, op_id::if_)) {
@@ -110,10 +138,11 @@ void switch_line(source_line& line, const std::vector<open_block>& blocks, int d
 // taken decides nothing. After an evaluation error the walk ends without
 // evaluating any further DO or IF, so the lines stand as the blocks already
 // evaluated left them, and the error is raised.
-void evaluate_blocks(omf_segment& segment) {
+void evaluate_blocks(omf_segment& segment, std::span<source_line* const> conditionals) {
     std::vector<open_block> blocks;
     std::optional<condition_error> error;
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    block_walk walk(conditionals);
+    while (source_line* line = walk.next(!blocks.empty())) {
         const int decider = blocks.empty() ? -1 : blocks.back().decider;
         if (is_own(blocks, *line, op_id::else_)) {
             switch_line(*line, blocks, blocks.size() > 1 ? blocks[blocks.size() - 2].decider : -1);
@@ -142,8 +171,14 @@ void evaluate_blocks(omf_segment& segment) {
 
 }  // namespace
 
+void process_conditionals(omf_segment& segment, std::span<source_line* const> conditionals,
+                          std::span<source_line* const> lup_starts) {
+    assign_depths(conditionals);
+    evaluate_blocks(segment, conditionals);
+    switch_off_lup_blocks(lup_starts);
+}
+
 void process_conditionals(omf_segment& segment) {
-    assign_depths(segment);
-    evaluate_blocks(segment);
-    switch_off_lup_blocks(segment);
+    const line_survey survey = survey_lines(segment);
+    process_conditionals(segment, survey.conditionals, survey.lup_starts);
 }

@@ -9,6 +9,7 @@
 #include "expand/expansion.h"
 #include "expand/lups.h"
 #include "expr/expression.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "source/vocabulary.h"
 #include "store/diagnostics.h"
@@ -329,13 +330,19 @@ void expand_lups(omf_segment& segment, int64_t line_limit) {
 }
 
 // The blocks themselves leave assembly once conditional assembly is done;
-// their copies stay.
-void switch_off_lup_blocks(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+// their copies stay. A LUP line inside a block goes with the block, as the
+// walk over the block passes it.
+void switch_off_lup_blocks(std::span<source_line* const> lup_starts) {
+    for (size_t next = 0; next < lup_starts.size();) {
+        source_line* line = lup_starts[next++];
         if (!starts_block(*line)) continue;
         source_line& end = find_lup_end(*line);
-        for (source_line* inside = line; inside != &end; inside = inside->next) inside->active = 0;
+        for (source_line* inside = line; inside != &end; inside = inside->next) {
+            inside->active = 0;
+            if (next < lup_starts.size() && lup_starts[next] == inside) ++next;
+        }
         end.active = 0;
-        line = &end;
     }
 }
+
+void switch_off_lup_blocks(omf_segment& segment) { switch_off_lup_blocks(survey_lines(segment).lup_starts); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "expand/expansion.h"
 #include "store/records.h"
@@ -13,4 +14,8 @@ source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment
 // The copies of one iteration, or none when the block copies nothing.
 source_line* expand_lup_iteration(source_line& lup, source_line& end, int iteration, omf_segment& segment);
 source_line* copy_lup_line(const source_line& line, int iteration, omf_segment& segment);
+// Takes every line of each Lup block, both ends included, out of assembly.
+// `lup_starts` holds at least every LUP Directive line, in chain order.
+void switch_off_lup_blocks(std::span<source_line* const> lup_starts);
+// The same for every line of the segment, its lines gathered first.
 void switch_off_lup_blocks(omf_segment& segment);

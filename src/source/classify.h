@@ -1,6 +1,7 @@
 // Vocabulary tables and line classification.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ int classify_lines(source_line* first, macro* expanded, omf_segment& segment, om
 // an opcode.
 std::string unknown_line_text(const source_line& line, omf_segment& segment);
 // Reports every active line still of type Unknown; returns their count.
+// `unknowns` holds at least every Unknown line, in chain order.
+int check_unknown_lines(omf_segment& segment, std::span<source_line* const> unknowns);
+// The same for every line of the segment, its lines gathered first.
 int check_unknown_lines(omf_segment& segment);
 // After a DAT line with operand 1 to 8, inserts the ASC line holding the date.
 void insert_date_line(source_line& dat_line);

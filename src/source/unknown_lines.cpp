@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "source/classify.h"
+#include "source/line_survey.h"
 #include "source/source_file.h"
 #include "source/vocabulary.h"
 #include "store/diagnostics.h"
@@ -32,9 +33,9 @@ std::string unknown_line_text(const source_line& line, omf_segment& segment) {
     return text;
 }
 
-int check_unknown_lines(omf_segment& segment) {
+int check_unknown_lines(omf_segment& segment, std::span<source_line* const> unknowns) {
     int count = 0;
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : unknowns) {
         if (!line->active || line->type != line_type::unknown) continue;
         console() << str_printf("      => [Error] Unkown line : '%s  %s  %s' in file '%s' (line %d).\n",
                                 line->label.c_str(), line->opcode.c_str(), line->operand.c_str(),
@@ -44,3 +45,5 @@ int check_unknown_lines(omf_segment& segment) {
     }
     return count;
 }
+
+int check_unknown_lines(omf_segment& segment) { return check_unknown_lines(segment, survey_lines(segment).unknowns); }

@@ -312,14 +312,18 @@ bool already_added(const std::vector<const equivalence*>& known, const source_li
     return false;
 }
 
+bool names_equivalence(const source_line& line) {
+    return line.active && line.type == line_type::equivalence && !line.label.empty();
+}
+
 }  // namespace
 
-void build_equivalence_table(omf_segment& segment) {
+void build_equivalence_table(omf_segment& segment, std::span<source_line* const> equivalences) {
     store_table<equivalence>& table = segment.tab_equivalence;
     const std::vector<const equivalence*> known = entries_by_line(table);
     bool added = false;
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active || line->type != line_type::equivalence || line->label.empty()) continue;
+    for (source_line* line : equivalences) {
+        if (!names_equivalence(*line)) continue;
         if (already_added(known, *line)) continue;
         auto entry = std::make_unique<equivalence>();
         entry->name = line->label;
@@ -330,4 +334,11 @@ void build_equivalence_table(omf_segment& segment) {
     // Sorting a sorted table that gained nothing would leave it as it is.
     if (added || !table.sorted) table_sort(table);
     rewrite_values(table);
+}
+
+void build_equivalence_table(omf_segment& segment) {
+    std::vector<source_line*> equivalences;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (names_equivalence(*line)) equivalences.push_back(line);
+    build_equivalence_table(segment, equivalences);
 }

@@ -1,6 +1,8 @@
 // Local labels (":name"), variable labels ("]name") and variables.
 #pragma once
 
+#include <span>
+
 #include "store/records.h"
 
 // Gives every local label of the segment's lines and of every macro body a
@@ -16,6 +18,9 @@ void rename_local_macro(macro& body);
 int rename_variable_labels(omf_segment& segment);
 
 // Fills and sorts tab_variable and links every Variable line to its entry.
+// `variables` holds at least every Variable line, in chain order.
+void build_variable_table(omf_segment& segment, std::span<source_line* const> variables);
+// The same for every line of the segment, its lines gathered first.
 void build_variable_table(omf_segment& segment);
 // The entry of the variable a Variable line assigns: the one the table's
 // build linked the line to, or else the one its label finds; none when the

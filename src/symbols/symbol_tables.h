@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,6 +21,10 @@ constexpr size_t max_substituted_length = 65535;
 bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table);
 
 void build_external_table(omf_segment& segment);
+// Adds the equivalences of the lines in `equivalences`, which holds at least
+// every Equivalence line with a label, in chain order, and rewrites the values.
+void build_equivalence_table(omf_segment& segment, std::span<source_line* const> equivalences);
+// The same for every line of the segment, its lines gathered first.
 void build_equivalence_table(omf_segment& segment);
 void substitute_equivalences(omf_segment& segment);
 int substitute_line_equivalences(source_line& line, omf_segment& segment);

@@ -2,6 +2,7 @@
 // assigns it; values are given line by line during the encoding passes.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "expr/expression.h"
 #include "source/source_file.h"
@@ -22,14 +23,14 @@ bool assigns_variable(const source_line& line) {
 
 // The names already present are indexed once, so that many variables do not
 // make each lookup a walk over the table.
-void build_variable_table(omf_segment& segment) {
+void build_variable_table(omf_segment& segment, std::span<source_line* const> variables) {
     table_sort(segment.tab_variable);
     std::unordered_map<std::string, variable*> known;
     for (int64_t i = table_count(segment.tab_variable); i >= 1; --i) {
         variable* entry = table_get(segment.tab_variable, i);
         known[entry->name] = entry;  // the first entry of a name wins, as table_find would answer
     }
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : variables) {
         if (!assigns_variable(*line)) continue;
         variable*& entry = known[line->label];
         if (!entry) {
@@ -40,6 +41,13 @@ void build_variable_table(omf_segment& segment) {
         line->variable_ref = entry;
     }
     table_sort(segment.tab_variable);
+}
+
+void build_variable_table(omf_segment& segment) {
+    std::vector<source_line*> variables;
+    for (source_line* line = first_line_of(segment); line; line = line->next)
+        if (assigns_variable(*line)) variables.push_back(line);
+    build_variable_table(segment, variables);
 }
 
 // While the segment is assembled the table keeps its entries and holds each

@@ -71,6 +71,33 @@ TEST_F(conditional_test, lines_already_off_or_in_definitions_do_not_close_blocks
     EXPECT_EQ((std::vector<std::string>{"|IF|A=B", "|FIN|"}), texts(master->first_line, true));
 }
 
+// The walks go from one block to the next without passing the lines between
+// them: those keep their state, a stray FIN between two blocks is still
+// warned about, and each block still switches every line inside it.
+TEST_F(conditional_test, blocks_apart_switch_their_own_lines_only) {
+    source_line* first = add_lines({{"", "LDA", "1", code},
+                                    {"", "DO", "0", dir},
+                                    {"", "LDA", "2", code},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "3", code},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "4", code},
+                                    {"", "LDA", "5", code},
+                                    {"", "DO", "1", dir},
+                                    {"", "LDA", "6", code},
+                                    {"", "ELSE", "", dir},
+                                    {"", "LDA", "7", code},
+                                    {"", "FIN", "", dir},
+                                    {"", "LDA", "8", code}});
+    for (source_line* line = first; line; line = line->next)
+        if (line->operand == "4") line->active = 0;  // off before the walks, between the blocks
+    process_conditionals(segment);
+    EXPECT_EQ("        Warning : Conditional FIN without IF or DO before (line 6 from file 'prog.s')\n", out.str());
+    EXPECT_EQ((std::vector<std::string>{"|LDA|1", "|DO|0", "|FIN|", "|LDA|3", "|FIN|", "|LDA|5", "|DO|1", "|LDA|6",
+                                        "|ELSE|", "|FIN|", "|LDA|8"}),
+              texts(master->first_line, true));
+}
+
 TEST_F(conditional_test, unbalanced_expansions) {
     add_lines({{"", "LDA", "1", code}, {"", "FIN", "", dir}, {"", "LDA", "2", code}});
     process_conditionals(segment);
