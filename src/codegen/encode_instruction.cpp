@@ -28,6 +28,36 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
     return result;
 }
 
+// The value of the line's operand in this walk: the one an alike line of
+// the same size found, when its value cannot have changed since, or else
+// evaluated (and kept for the alike lines after it).
+expression_result first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
+                                 omf_segment& segment) {
+    prepared_expression& prepared = forms.first_value(form, segment);
+    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0;
+    const operand_form* model = form.model;
+    expression_result result;
+    if (steady && model && model->kept_walk == forms.walk() && model->kept_size == line.size) {
+        const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
+        result.value = kept.value;
+        result.relocatable = kept.relocatable;
+        result.byte_count = kept.byte_count;
+        result.shift = kept.shift;
+        result.value16 = kept.value16;
+        result.value24 = kept.value24;
+        result.external_ref = kept.external_ref;
+        return result;
+    }
+    result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
+    if (steady) {
+        form.kept = {result.value,   result.value24,    result.external_ref,    result.value16,
+                     result.byte_count, result.shift, result.relocatable != 0};
+        form.kept_size = line.size;
+        form.kept_walk = forms.walk();
+    }
+    return result;
+}
+
 // The displacement of a branch whose next instruction starts `reach` bytes
 // after it (2 for the 8-bit branches, 3 for BRL and PER). A target out of
 // reach notes the first such message of the pass and gives 0.
@@ -112,8 +142,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
 
     // A block move's values are one byte each: the source, then the
     // destination.
-    expression_result first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line,
-                                                form.split_block ? 1 : n, segment);
+    expression_result first = first_value_of(line, form, forms, form.split_block ? 1 : n, segment);
     std::optional<expression_result> destination;
     int64_t value = first.value;
     if (form.split_block) {

@@ -146,6 +146,7 @@ void copy_form(const operand_form& model, operand_form& form) {
     to.first = from.first;
     to.count = from.count;
     to.failed_at = from.failed_at;
+    to.varies = from.varies;
 }
 
 }  // namespace

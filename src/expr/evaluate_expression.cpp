@@ -239,11 +239,17 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     // Reading stops at the first element that names nothing: the
     // evaluation stops there too.
     std::string unused;
-    for (uint32_t i = 0; i < prepared.count; ++i)
+    for (uint32_t i = 0; i < prepared.count; ++i) {
         if (!find_token_source(pool, prepared.first, i, line, segment, unused)) {
             prepared.failed_at = i;
             return;
         }
+        const expr_token& token = pool.tokens[prepared.first + i];
+        if (token.kind == token_kind::operation ? token.text == "*"
+                                                : token.kind == token_kind::value &&
+                                                      pool.sources[prepared.first + i].from == token_source::kind::variable)
+            prepared.varies = true;
+    }
 }
 
 expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
