@@ -36,19 +36,12 @@ expression_result first_value_of(source_line& line, operand_form& form, operand_
     prepared_expression& prepared = forms.first_value(form, segment);
     const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0;
     const operand_form* model = form.model;
-    expression_result result;
     if (steady && model && model->kept_walk == forms.walk() && model->kept_size == line.size) {
         const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
-        result.value = kept.value;
-        result.relocatable = kept.relocatable;
-        result.byte_count = kept.byte_count;
-        result.shift = kept.shift;
-        result.value16 = kept.value16;
-        result.value24 = kept.value24;
-        result.external_ref = kept.external_ref;
-        return result;
+        return expression_result{kept.value,  {},           kept.relocatable, kept.byte_count,
+                                 kept.shift,  kept.value16, kept.value24,     kept.external_ref};
     }
-    result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
+    expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
     if (steady) {
         form.kept = {result.value,   result.value24,    result.external_ref,    result.value16,
                      result.byte_count, result.shift, result.relocatable != 0};
