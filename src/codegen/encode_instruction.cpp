@@ -34,19 +34,18 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
 expression_result first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
                                  omf_segment& segment) {
     prepared_expression& prepared = forms.first_value(form, segment);
-    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0;
+    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
     const operand_form* model = form.model;
-    if (steady && model && model->kept_walk == forms.walk() && model->kept_size == line.size) {
+    if (steady && model && model->kept.walk == forms.walk() && model->kept.size == line.size) {
         const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
         return expression_result{kept.value,  {},           kept.relocatable, kept.byte_count,
                                  kept.shift,  kept.value16, kept.value24,     kept.external_ref};
     }
     expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
     if (steady) {
-        form.kept = {result.value,   result.value24,    result.external_ref,    result.value16,
-                     result.byte_count, result.shift, result.relocatable != 0};
-        form.kept_size = line.size;
-        form.kept_walk = forms.walk();
+        form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
+                     forms.walk(),      result.value16,      result.byte_count,
+                     result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
     }
     return result;
 }

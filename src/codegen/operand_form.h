@@ -57,19 +57,20 @@ struct operand_form {
     // The form this one is a copy of, for a line alike to the model's line;
     // none for a form read on its own.
     const operand_form* model = nullptr;
-    // The value the encoding found in its walk over the lines `kept_walk`
-    // for a line of size `kept_size`: an alike line of that size in the
-    // same walk gets the same, as the labels do not move within a walk.
+    // The value the encoding found in its walk over the lines `walk` for a
+    // line of size `size`: an alike line of that size in the same walk gets
+    // the same, as the labels do not move within a walk.
     struct kept_value {
-        int64_t value = 0, value24 = 0;
+        int64_t value = 0;
         external* external_ref = nullptr;
+        int32_t value24 = 0;
+        uint32_t walk = 0;  // 0: none kept
         uint16_t value16 = 0;
         uint8_t byte_count = 0;
         int8_t shift = 0;
         bool relocatable = false;
+        int8_t size = 0;
     } kept;
-    int64_t kept_size = 0;
-    uint32_t kept_walk = 0;
     mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
