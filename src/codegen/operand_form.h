@@ -51,9 +51,8 @@ struct operand_form {
     std::string_view encoded;
     prepared_expression first_value;
     std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding.
+    // The opcode lookup of the last decoding (its mode further down).
     const opcode_entry* looked_up = nullptr;
-    address_mode looked_up_mode = address_mode::none;
     // The form this one is a copy of, for a line alike to the model's line;
     // none for a form read on its own.
     const operand_form* model = nullptr;
@@ -71,6 +70,7 @@ struct operand_form {
         bool relocatable = false;
         int8_t size = 0;
     } kept;
+    address_mode looked_up_mode = address_mode::none;
     mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
