@@ -109,8 +109,11 @@ bool reads_alike(const source_line& a, const source_line& b) {
            a.operand.view() == b.operand.view();
 }
 
-// A line can share a form when its mnemonic is known by its id.
-bool may_share(const source_line& line) { return line.op != op_id::none && line.type == line_type::code; }
+// A line can share a form when its mnemonic is known by its id. A line
+// without an operand reads its form faster than it would find another's.
+bool may_share(const source_line& line) {
+    return line.op != op_id::none && line.type == line_type::code && !line.operand.empty();
+}
 
 // The hash of what `reads_alike` compares, so that the same text under
 // other mnemonics does not pile up in one run of slots. Operands are short:
