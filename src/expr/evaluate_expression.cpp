@@ -263,9 +263,8 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
             return;
         }
         const expr_token& token = pool.tokens[prepared.first + i];
-        if (token.kind == token_kind::operation ? token.text == "*"
-                                                : token.kind == token_kind::value &&
-                                                      pool.sources[prepared.first + i].from == token_source::kind::variable)
+        const bool variable = pool.sources[prepared.first + i].from == token_source::kind::variable;
+        if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
             prepared.varies = true;
     }
 }

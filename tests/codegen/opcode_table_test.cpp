@@ -150,9 +150,10 @@ TEST(OpcodeTable, LookupByIdAgreesWithLookupByName) {
     for (int id = 0; id <= static_cast<int>(op_id::pmc_chevrons); ++id) {
         const op_id word = static_cast<op_id>(id);
         const std::string name(word_name(word));
-        for (int mode = -1; mode <= 26; ++mode)
-            EXPECT_EQ(find_opcode(word, static_cast<am>(mode)), name.empty() ? nullptr : find_opcode(name, static_cast<am>(mode)))
-                << name << " " << mode;
+        for (int mode = -1; mode <= 26; ++mode) {
+            const opcode_entry* by_name = name.empty() ? nullptr : find_opcode(name, static_cast<am>(mode));
+            EXPECT_EQ(find_opcode(word, static_cast<am>(mode)), by_name) << name << " " << mode;
+        }
     }
     EXPECT_EQ(find_opcode(op_id::lda, am::immediate_16)->opcode, 0xA9);
     EXPECT_EQ(find_opcode(op_id::org, am::absolute), nullptr);

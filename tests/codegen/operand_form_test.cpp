@@ -150,11 +150,11 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         source_line& line = *lines[i];
-        const operand_form& shared = forms.of(line, segment);
+        operand_form& shared = forms.of(line, segment);
         source_line alone = line;  // a copy of the line, read by a table of its own
         alone.form = nullptr;
         operand_forms own_table;
-        const operand_form& own = own_table.of(alone, segment);
+        operand_form& own = own_table.of(alone, segment);
         const std::string where = std::string(line.opcode.view()) + " " + std::string(line.operand.view());
         EXPECT_EQ(shared.kind, own.kind) << where;
         EXPECT_EQ(shared.value.text, own.value.text) << where;
@@ -165,17 +165,16 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         EXPECT_EQ(shared.encoded, own.encoded) << where;
         EXPECT_EQ(shared.facts.long_mnemonic, own.facts.long_mnemonic) << where;
         EXPECT_EQ(shared.facts.width, own.facts.width) << where;
-        expression_result a = evaluate_prepared(forms.first_value(const_cast<operand_form&>(shared), segment),
-                                                forms.tokens, &line, 2, segment);
-        expression_result b = evaluate_prepared(own_table.first_value(const_cast<operand_form&>(own), segment),
-                                                own_table.tokens, &alone, 2, segment);
+        expression_result a = evaluate_prepared(forms.first_value(shared, segment), forms.tokens, &line, 2, segment);
+        expression_result b =
+            evaluate_prepared(own_table.first_value(own, segment), own_table.tokens, &alone, 2, segment);
         EXPECT_EQ(a.value, b.value) << where;
         EXPECT_EQ(a.message, b.message) << where;
         EXPECT_EQ(a.relocatable, b.relocatable) << where;
         EXPECT_EQ(a.shift, b.shift) << where;
         if (shared.value.failed || shared.value.cut_failed) continue;  // the line cannot be decoded
-        decode_instruction(line, const_cast<operand_form&>(shared), segment);
-        decode_instruction(alone, const_cast<operand_form&>(own), segment);
+        decode_instruction(line, shared, segment);
+        decode_instruction(alone, own, segment);
         EXPECT_EQ(line.address_mode, alone.address_mode) << where;
         EXPECT_EQ(line.opcode_byte, alone.opcode_byte) << where;
         EXPECT_EQ(line.size, alone.size) << where;
@@ -203,8 +202,8 @@ TEST_F(OperandForm, AlikeLinesInOneWalkGetTheValueTheirOwnEvaluationGives) {
     assign.label = "]V";
     assign.variable_ref = v;
     source_line& after = code("LDA", "]V");
-    int64_t address = 0x1000;
-    for (source_line* line : {&first, &second, &wide, &before, &assign, &after}) line->address = static_cast<int32_t>(address++);
+    int32_t address = 0x1000;
+    for (source_line* line : {&first, &second, &wide, &before, &assign, &after}) line->address = address++;
     compute_code_sizes(segment, forms);
     wide.size = 4;  // as if decoded to a long form
     ASSERT_EQ(second.form->model, first.form);
