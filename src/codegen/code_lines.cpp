@@ -25,6 +25,7 @@ std::string output_name_from(const std::string& operand) {
 pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
     pass_report report;
     bool named = false;
+    forms.start_walk();
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {

@@ -28,6 +28,28 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
     return result;
 }
 
+// The value of the line's operand in this walk: the one an alike line of
+// the same size found, when its value cannot have changed since, or else
+// evaluated (and kept for the alike lines after it).
+expression_result first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
+                                 omf_segment& segment) {
+    prepared_expression& prepared = forms.first_value(form, segment);
+    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
+    const operand_form* model = form.model;
+    if (steady && model && model->kept.walk == forms.walk() && model->kept.size == line.size) {
+        const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
+        return expression_result{kept.value,  {},           kept.relocatable, kept.byte_count,
+                                 kept.shift,  kept.value16, kept.value24,     kept.external_ref};
+    }
+    expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
+    if (steady) {
+        form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
+                     forms.walk(),      result.value16,      result.byte_count,
+                     result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
+    }
+    return result;
+}
+
 // The displacement of a branch whose next instruction starts `reach` bytes
 // after it (2 for the 8-bit branches, 3 for BRL and PER). A target out of
 // reach notes the first such message of the pass and gives 0.
@@ -112,8 +134,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
 
     // A block move's values are one byte each: the source, then the
     // destination.
-    expression_result first = evaluate_or_raise(forms.first_value(form, segment), forms.tokens, form.encoded, line,
-                                                form.split_block ? 1 : n, segment);
+    expression_result first = first_value_of(line, form, forms, form.split_block ? 1 : n, segment);
     std::optional<expression_result> destination;
     int64_t value = first.value;
     if (form.split_block) {

@@ -2,7 +2,6 @@
 // and the values the encoding evaluates.
 #include "codegen/operand_form.h"
 
-
 #include "source/source_file.h"
 #include "store/store.h"
 
@@ -110,13 +109,16 @@ bool reads_alike(const source_line& a, const source_line& b) {
            a.operand.view() == b.operand.view();
 }
 
-// A line can share a form when its mnemonic is known by its id.
-bool may_share(const source_line& line) { return line.op != op_id::none && line.type == line_type::code; }
+// A line can share a form when its mnemonic is known by its id. A line
+// without an operand reads its form faster than it would find another's.
+bool may_share(const source_line& line) {
+    return line.op != op_id::none && line.type == line_type::code && !line.operand.empty();
+}
 
-// The hash of what `reads_alike` compares: the same text under other
-// mnemonics must not pile up in one run of slots.
-// Operands are short: FNV-1a over the characters, started from the
-// mnemonic and the widths, then mixed so that the low bits pick the slot.
+// The hash of what `reads_alike` compares, so that the same text under
+// other mnemonics does not pile up in one run of slots. Operands are short:
+// FNV-1a over the characters, started from the mnemonic and the widths,
+// then mixed so that the low bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
     uint64_t hash = 14695981039346656037ull ^
                     (static_cast<uint64_t>(line.op) << 16 |
@@ -146,6 +148,7 @@ void copy_form(const operand_form& model, operand_form& form) {
     to.first = from.first;
     to.count = from.count;
     to.failed_at = from.failed_at;
+    to.varies = from.varies;
 }
 
 }  // namespace

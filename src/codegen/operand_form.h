@@ -51,12 +51,26 @@ struct operand_form {
     std::string_view encoded;
     prepared_expression first_value;
     std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding.
+    // The opcode lookup of the last decoding (its mode further down).
     const opcode_entry* looked_up = nullptr;
-    address_mode looked_up_mode = address_mode::none;
     // The form this one is a copy of, for a line alike to the model's line;
     // none for a form read on its own.
     const operand_form* model = nullptr;
+    // The value the encoding found in its walk over the lines `walk` for a
+    // line of size `size`: an alike line of that size in the same walk gets
+    // the same, as the labels do not move within a walk.
+    struct kept_value {
+        int64_t value = 0;
+        external* external_ref = nullptr;
+        int32_t value24 = 0;
+        uint32_t walk = 0;  // 0: none kept
+        uint16_t value16 = 0;
+        uint8_t byte_count = 0;
+        int8_t shift = 0;
+        bool relocatable = false;
+        int8_t size = 0;
+    } kept;
+    address_mode looked_up_mode = address_mode::none;
     mnemonic_facts facts;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
@@ -94,7 +108,12 @@ public:
 
     token_pool tokens;
 
+    // Walks of the encoding over the lines are numbered, from 1.
+    void start_walk() { ++walk_; }
+    uint32_t walk() const { return walk_; }
+
 private:
+    uint32_t walk_ = 0;
     operand_form& read(source_line& line, omf_segment& segment);
     void read_fresh(source_line& line, operand_form& form, omf_segment& segment);
 

@@ -206,16 +206,10 @@ opcode_marks read_opcode_marks(const source_line& line) {
     return marks;
 }
 
-}  // namespace
-
-void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
-                        const source_line* line, omf_segment& segment) {
-    operand_prefix prefix;
-    read_prefix(operand, prefix);
-    prepared.rest = prefix.rest;
-    if (prefix.rest.data() == prefix.unbraced.data())
-        prepared.rest = pool.texts.emplace_front(std::move(prefix.unbraced));
-    operand_facts& facts = prepared.facts;
+// What the prefix and the line say about the value; `allows_empty` is set
+// for the opcodes that may go without an operand.
+operand_facts read_facts(const operand_prefix& prefix, const source_line* line, bool& allows_empty) {
+    operand_facts facts;
     facts.hash = prefix.hash;
     facts.high = prefix.mark == '>';
     facts.bank = prefix.mark == '^';
@@ -225,8 +219,32 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
         facts.block_move = marks.block_move;
         facts.code = line->type == line_type::code;
         facts.data = line->type == line_type::data;
-        prepared.allows_empty = marks.allows_empty;
+        allows_empty = marks.allows_empty;
     }
+    return facts;
+}
+
+// The result of an expression that is one value, found at `source`; false
+// with the reason in `result.message`.
+bool evaluate_lone_value(const token_source& source, const operand_facts& facts, int64_t field_size,
+                         int64_t& acc, expression_result& result) {
+    name_census census;
+    if (!token_value(source, census, acc, result)) return false;
+    report_relocation(acc, census, facts, field_size, result);
+    result.value = select_bytes(acc, facts);
+    return true;
+}
+
+}  // namespace
+
+void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
+                        const source_line* line, omf_segment& segment) {
+    operand_prefix prefix;
+    read_prefix(operand, prefix);
+    prepared.rest = prefix.rest;
+    if (prefix.rest.data() == prefix.unbraced.data())
+        prepared.rest = pool.texts.emplace_front(std::move(prefix.unbraced));
+    prepared.facts = read_facts(prefix, line, prepared.allows_empty);
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
     if (prefix.single && !prepared.rest.empty()) {
         pool.tokens.push_back(expr_token{prepared.rest});  // what the cut would give
@@ -239,11 +257,16 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     // Reading stops at the first element that names nothing: the
     // evaluation stops there too.
     std::string unused;
-    for (uint32_t i = 0; i < prepared.count; ++i)
+    for (uint32_t i = 0; i < prepared.count; ++i) {
         if (!find_token_source(pool, prepared.first, i, line, segment, unused)) {
             prepared.failed_at = i;
             return;
         }
+        const expr_token& token = pool.tokens[prepared.first + i];
+        const bool variable = pool.sources[prepared.first + i].from == token_source::kind::variable;
+        if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
+            prepared.varies = true;
+    }
 }
 
 expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
@@ -261,16 +284,12 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
         if (!prepared.allows_empty) result.message = "Empty expression";
         return result;
     }
-    name_census census;
     if (tokens.size() == 1 && tokens[0].kind == token_kind::value && prepared.failed_at != 0) {
         // A lone value is the whole pass.
-        int64_t acc = 0;
-        if (!token_value(pool.sources[prepared.first], census, acc, result)) return result;
-        tokens[0].value = acc;
-        report_relocation(acc, census, prepared.facts, field_size, result);
-        result.value = select_bytes(acc, prepared.facts);
+        evaluate_lone_value(pool.sources[prepared.first], prepared.facts, field_size, tokens[0].value, result);
         return result;
     }
+    name_census census;
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
         if (i == prepared.failed_at) {
@@ -291,6 +310,20 @@ expression_result evaluate_prepared(prepared_expression& prepared, token_pool& p
 
 expression_result evaluate_expression(std::string_view operand, source_line* line, int64_t field_size,
                                       omf_segment& segment) {
+    operand_prefix prefix;
+    read_prefix(operand, prefix);
+    if (prefix.single && !prefix.rest.empty()) {
+        // One value: what preparing and evaluating it gives, without tokens.
+        expression_result result;
+        if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+        bool allows_empty = false;
+        const operand_facts facts = read_facts(prefix, line, allows_empty);
+        token_source source;
+        int64_t acc = 0;
+        if (find_group_start_source(prefix.rest, line, segment, source, result.message))
+            evaluate_lone_value(source, facts, field_size, acc, result);
+        return result;
+    }
     // The tokens of an operand of a few elements stay in this buffer; only
     // a longer one takes memory from the heap.
     alignas(std::max_align_t) std::array<std::byte, 1024> buffer;

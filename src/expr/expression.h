@@ -76,6 +76,9 @@ struct prepared_expression {
     uint32_t first = 0;  // its tokens in the pool
     uint32_t count = 0;
     uint32_t failed_at = UINT32_MAX;  // the first value token that names nothing, if any
+    // A variable or a "*" among the tokens: the value may change while the
+    // labels stay where they are.
+    bool varies = false;
 
     prepared_expression() = default;
     prepared_expression(const prepared_expression&) = delete;

@@ -9,6 +9,7 @@
 
 #include "codegen/opcode_table.h"
 #include "source/classify.h"
+#include "source/vocabulary.h"
 #include "store/store.h"
 
 namespace {
@@ -140,6 +141,22 @@ TEST(OpcodeTable, LookupFindsEveryEntryAndOnlyIt) {
         EXPECT_EQ(find_opcode(std::string(e.mnemonic) + std::string(1, '\0'), e.decoded), nullptr) << e.mnemonic;
     }
     EXPECT_EQ(find_opcode("LDA", static_cast<am>(0x100 + static_cast<int>(am::absolute))), nullptr);
+}
+
+// The look-up by op id answers what the look-up by name answers, for every
+// word and every mode number (the absent pairs and the unused 23 too);
+// words that are no mnemonic find nothing.
+TEST(OpcodeTable, LookupByIdAgreesWithLookupByName) {
+    for (int id = 0; id <= static_cast<int>(op_id::pmc_chevrons); ++id) {
+        const op_id word = static_cast<op_id>(id);
+        const std::string name(word_name(word));
+        for (int mode = -1; mode <= 26; ++mode) {
+            const opcode_entry* by_name = name.empty() ? nullptr : find_opcode(name, static_cast<am>(mode));
+            EXPECT_EQ(find_opcode(word, static_cast<am>(mode)), by_name) << name << " " << mode;
+        }
+    }
+    EXPECT_EQ(find_opcode(op_id::lda, am::immediate_16)->opcode, 0xA9);
+    EXPECT_EQ(find_opcode(op_id::org, am::absolute), nullptr);
 }
 
 // Stored-mode arrows: what a decoded form becomes.

@@ -2,6 +2,7 @@
 // again from it.
 #include "codegen/operand_form.h"
 
+#include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
 #include "expr/expression.h"
@@ -149,11 +150,11 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         source_line& line = *lines[i];
-        const operand_form& shared = forms.of(line, segment);
+        operand_form& shared = forms.of(line, segment);
         source_line alone = line;  // a copy of the line, read by a table of its own
         alone.form = nullptr;
         operand_forms own_table;
-        const operand_form& own = own_table.of(alone, segment);
+        operand_form& own = own_table.of(alone, segment);
         const std::string where = std::string(line.opcode.view()) + " " + std::string(line.operand.view());
         EXPECT_EQ(shared.kind, own.kind) << where;
         EXPECT_EQ(shared.value.text, own.value.text) << where;
@@ -164,17 +165,16 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         EXPECT_EQ(shared.encoded, own.encoded) << where;
         EXPECT_EQ(shared.facts.long_mnemonic, own.facts.long_mnemonic) << where;
         EXPECT_EQ(shared.facts.width, own.facts.width) << where;
-        expression_result a = evaluate_prepared(forms.first_value(const_cast<operand_form&>(shared), segment),
-                                                forms.tokens, &line, 2, segment);
-        expression_result b = evaluate_prepared(own_table.first_value(const_cast<operand_form&>(own), segment),
-                                                own_table.tokens, &alone, 2, segment);
+        expression_result a = evaluate_prepared(forms.first_value(shared, segment), forms.tokens, &line, 2, segment);
+        expression_result b =
+            evaluate_prepared(own_table.first_value(own, segment), own_table.tokens, &alone, 2, segment);
         EXPECT_EQ(a.value, b.value) << where;
         EXPECT_EQ(a.message, b.message) << where;
         EXPECT_EQ(a.relocatable, b.relocatable) << where;
         EXPECT_EQ(a.shift, b.shift) << where;
         if (shared.value.failed || shared.value.cut_failed) continue;  // the line cannot be decoded
-        decode_instruction(line, const_cast<operand_form&>(shared), segment);
-        decode_instruction(alone, const_cast<operand_form&>(own), segment);
+        decode_instruction(line, shared, segment);
+        decode_instruction(alone, own, segment);
         EXPECT_EQ(line.address_mode, alone.address_mode) << where;
         EXPECT_EQ(line.opcode_byte, alone.opcode_byte) << where;
         EXPECT_EQ(line.size, alone.size) << where;
@@ -185,6 +185,44 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     EXPECT_NE(lines[1]->form->first_value.first, lines[0]->form->first_value.first);
     EXPECT_NE(lines[4]->form->first_value.first, lines[3]->form->first_value.first);
     EXPECT_EQ(lines[5]->form->first_value.first, lines[3]->form->first_value.first);
+}
+
+// Within one walk of the encoding an alike line of the same size takes the
+// value the line before it found; a variable's value changes within the
+// walk, a label's only between walks, and a line of another size shapes
+// its relocation record otherwise: each still gets what it would alone.
+TEST_F(OperandForm, AlikeLinesInOneWalkGetTheValueTheirOwnEvaluationGives) {
+    add_label("L1", 0x1234, true);
+    variable* v = add_variable("]V", 1);
+    source_line& first = code("LDA", "L1+1");
+    source_line& second = code("LDA", "L1+1");
+    source_line& wide = code("LDA", "L1+1");
+    source_line& before = code("LDA", "]V");
+    source_line& assign = add_line(line_type::variable, "=", "2");
+    assign.label = "]V";
+    assign.variable_ref = v;
+    source_line& after = code("LDA", "]V");
+    int32_t address = 0x1000;
+    for (source_line* line : {&first, &second, &wide, &before, &assign, &after}) line->address = address++;
+    compute_code_sizes(segment, forms);
+    wide.size = 4;  // as if decoded to a long form
+    ASSERT_EQ(second.form->model, first.form);
+    for (int walk = 0; walk < 2; ++walk) {
+        v->value = 1;
+        segment.relocations.clear();
+        segment.relocation_count = 0;
+        build_code_lines(segment, forms);
+        const int64_t target = 0x1235 + walk * 0x10;
+        EXPECT_EQ(first.operand_value, target);
+        EXPECT_EQ(second.operand_value, target);
+        EXPECT_EQ(wide.operand_value, target);
+        EXPECT_EQ(before.operand_value, 1);
+        EXPECT_EQ(after.operand_value, 2);
+        ASSERT_EQ(segment.relocations.size(), 3u);
+        EXPECT_EQ(segment.relocations[1]->byte_count, 2);
+        EXPECT_EQ(segment.relocations[2]->byte_count, 3);
+        table_find(segment.tab_label, "L1")->line->address += 0x10;  // the next walk sees it moved
+    }
 }
 
 }  // namespace
