@@ -32,21 +32,28 @@ void stage(const char* text) {
     if (get_verbosity() != -1) console() << text;
 }
 
-// One pass of the size, address, encoding and compaction stages. The
-// operand forms and the DS lines are gathered in the first pass and kept
-// for the others. Compaction also lists the direct-page operands past page 0.
-pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_forms& forms, data_sizing& sizing,
-                            bool first, std::vector<source_line*>& outside_page) {
+// What the layout passes keep from one pass to the next: the operand forms
+// and the DS lines, gathered in the first pass, and the lines whose
+// direct-page operand lies past page 0, listed by compaction.
+struct layout_state {
+    operand_forms forms;
+    data_sizing sizing;
+    std::vector<source_line*> outside_page;
+    bool rel_possible = true;  // the segment holds a REL Directive line
+};
+
+// One pass of the size, address, encoding and compaction stages.
+pass_report run_layout_pass(omf_project& project, omf_segment& segment, layout_state& state, bool first) {
     if (first) stage("    o Compute Operand Code size...\n");
-    compute_code_sizes(segment, forms);
+    compute_code_sizes(segment, state.forms);
     if (first) stage("    o Compute Operand Data size...\n");
-    compute_data_sizes(segment, sizing);
+    compute_data_sizes(segment, state.sizing);
     if (first) stage("    o Compute Line address...\n");
-    compute_line_addresses(segment, project, first);
+    compute_line_addresses(segment, project, first, state.rel_possible);
     if (first) stage("    o Build Code Line...\n");
-    pass_report report = build_code_lines(segment, forms);
+    pass_report report = build_code_lines(segment, state.forms);
     if (first) stage("    o Compact Code for Direct Page Lines...\n");
-    report.changed = compact_direct_page(segment, outside_page) != 0;
+    report.changed = compact_direct_page(segment, state.outside_page) != 0;
     return report;
 }
 
@@ -55,19 +62,19 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, operand_
 // stop moving. Compaction only ever marks more lines, and each line once,
 // so the loop ends. The lines of the last pass whose direct-page operand
 // lies past page 0 are returned, for the direct-page check.
-std::vector<source_line*> run_size_and_address_passes(omf_project& project, omf_segment& segment) {
-    operand_forms forms;
-    data_sizing sizing;
-    std::vector<source_line*> outside_page;
+std::vector<source_line*> run_size_and_address_passes(omf_project& project, omf_segment& segment,
+                                                      bool rel_possible) {
+    layout_state state;
+    state.rel_possible = rel_possible;
     for (bool first = true;; first = false) {
-        pass_report report = run_layout_pass(project, segment, forms, sizing, first, outside_page);
+        pass_report report = run_layout_pass(project, segment, state, first);
         if (report.changed) {
             segment.relocations.clear();
             segment.relocation_count = 0;
             continue;
         }
         if (report.branch_error) raise_error(report.branch_error->message, report.branch_error->place);
-        return outside_page;
+        return std::move(state.outside_page);
     }
 }
 
@@ -143,7 +150,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Check for Dum lines...\n");
     if (check_dum_lines(survey.dum_starts) != 0) return 1;
 
-    const std::vector<source_line*> outside_page = run_size_and_address_passes(project, segment);
+    const std::vector<source_line*> outside_page = run_size_and_address_passes(project, segment, survey.holds_rel);
     warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");

@@ -181,12 +181,12 @@ void apply_org(source_line& line, walk_state& s, const omf_project& project, omf
 
 }  // namespace
 
-void compute_line_addresses(omf_segment& segment, omf_project& project, bool first_pass) {
+void compute_line_addresses(omf_segment& segment, omf_project& project, bool first_pass, bool rel_possible) {
     walk_state s = starting_state(segment, project);
     // No pass changes which lines are active, so the numbers of the first
     // pass hold for the others.
     if (first_pass) number_active_lines(segment);
-    if (first_pass && !project.omf_output && !project.binary_output && !project.named_binary)
+    if (first_pass && rel_possible && !project.omf_output && !project.binary_output && !project.named_binary)
         find_rel(segment, project, s);
 
     for (source_line* line = first_line_of(segment); line; line = line->next) {

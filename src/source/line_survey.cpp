@@ -14,6 +14,7 @@ void survey_directive(source_line& line, line_survey& survey) {
     if (is_conditional_word(line.op)) survey.conditionals.push_back(&line);
     if (!line.in_macro_definition && line.op == op_id::lup) survey.lup_starts.push_back(&line);
     if (!line.in_macro_definition && line.op == op_id::dum) survey.dum_starts.push_back(&line);
+    if (!line.in_macro_definition && line.op == op_id::rel) survey.holds_rel = true;
 }
 
 void survey_line(source_line& line, line_survey& survey) {

@@ -26,6 +26,7 @@ struct line_survey {
     // Directive and ERR lines with a label that is shown, for the retyping
     // of labelled directives.
     std::vector<source_line*> labelled_directives;
+    bool holds_rel = false;  // a REL Directive line, active or not
 };
 
 line_survey survey_lines(omf_segment& segment);
