@@ -179,33 +179,54 @@ void apply_org(source_line& line, walk_state& s, const omf_project& project, omf
     s.org_active = 1;
 }
 
+// Gives one active line its address, or moves the counters for ORG and DUM.
+void walk_line(source_line& line, walk_state& s, omf_project& project, omf_segment& segment) {
+    const bool directive = line.type == line_type::directive;  // the name tests only for these
+    if (directive && is_directive(line, "ORG")) {
+        if (!line.operand.empty()) {
+            apply_org(line, s, project, segment);
+            return;
+        }
+        s.address = s.object_address;
+        s.bank = s.object_bank;
+        if (project.omf_output || project.named_binary) s.org_active = 0;
+    } else if (directive && is_directive(line, "DUM")) {
+        int64_t value = evaluate_address(line, segment,
+                                         "Error : Impossible to evaluate DUM Address : '%s' (line %d, file '%s') : %s");
+        s.dum_bank = bank_of(value);
+        s.dum_address = value & 0xFFFF;
+    }
+    place_line(line, s, segment);
+}
+
 }  // namespace
 
+// The active lines are numbered in the first pass; no pass changes which
+// lines are active, so the numbers hold for the others. Nothing the walk
+// evaluates reads them, so the walk numbers each line as it comes, and a
+// line that stops it numbers the rest before the error goes on; only when
+// the REL search may stop the pass first are they numbered ahead of it.
 void compute_line_addresses(omf_segment& segment, omf_project& project, bool first_pass, bool rel_possible) {
     walk_state s = starting_state(segment, project);
-    // No pass changes which lines are active, so the numbers of the first
-    // pass hold for the others.
-    if (first_pass) number_active_lines(segment);
-    if (first_pass && rel_possible && !project.omf_output && !project.binary_output && !project.named_binary)
+    const bool search_rel =
+        first_pass && rel_possible && !project.omf_output && !project.binary_output && !project.named_binary;
+    if (search_rel) {
+        number_active_lines(segment);
         find_rel(segment, project, s);
-
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!line->active) continue;
-        const bool directive = line->type == line_type::directive;  // the name tests only for these
-        if (directive && is_directive(*line, "ORG")) {
-            if (!line->operand.empty()) {
-                apply_org(*line, s, project, segment);
-                continue;
-            }
-            s.address = s.object_address;
-            s.bank = s.object_bank;
-            if (project.omf_output || project.named_binary) s.org_active = 0;
-        } else if (directive && is_directive(*line, "DUM")) {
-            int64_t value = evaluate_address(*line, segment,
-                                             "Error : Impossible to evaluate DUM Address : '%s' (line %d, file '%s') : %s");
-            s.dum_bank = bank_of(value);
-            s.dum_address = value & 0xFFFF;
+    }
+    const bool number = first_pass && !search_rel;
+    int index = 0;
+    source_line* line = first_line_of(segment);
+    try {
+        for (; line; line = line->next) {
+            if (!line->active) continue;
+            if (number) line->index = ++index;
+            walk_line(*line, s, project, segment);
         }
-        place_line(*line, s, segment);
+    } catch (...) {
+        if (number)
+            for (source_line* rest = line->next; rest; rest = rest->next)
+                if (rest->active) rest->index = ++index;
+        throw;
     }
 }
