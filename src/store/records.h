@@ -337,12 +337,36 @@ struct name_hash {
         return fold_case ? folded_name_hash(name) : exact_name_hash(name);
     }
 };
+// Names of up to 16 bytes are compared in two overlapping reads of each
+// (or the first, middle and last byte under 4), without a call.
+inline bool same_exact_name(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    auto equal64 = [](const char* x, const char* y) {
+        uint64_t u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    auto equal32 = [](const char* x, const char* y) {
+        uint32_t u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n >= 8) return equal64(p, q) && equal64(p + n - 8, q + n - 8);
+    if (n >= 4) return equal32(p, q) && equal32(p + n - 4, q + n - 4);
+    if (n == 0) return true;
+    return p[0] == q[0] && p[n >> 1] == q[n >> 1] && p[n - 1] == q[n - 1];
+}
+
 struct name_equal {
     bool fold_case = false;
     bool operator()(std::string_view a, std::string_view b) const {
-        if (a.size() != b.size()) return false;
-        if (a.empty()) return true;
-        return fold_case ? same_folded_name(a, b) : std::memcmp(a.data(), b.data(), a.size()) == 0;
+        return fold_case ? same_folded_name(a, b) : same_exact_name(a, b);
     }
 };
 

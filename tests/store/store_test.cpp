@@ -202,3 +202,28 @@ TEST(store_tables, sorting_orders_names_as_bytes_and_keeps_equal_names_in_order)
 }
 
 }  // namespace
+
+namespace {
+
+// Exact names are compared in a few wide reads: a difference at any byte of
+// a name of any length up to past the widest read is seen, and equal names
+// hash alike.
+TEST(store_tables, exact_names_differ_at_any_byte) {
+    const name_equal exact{false};
+    const name_hash hash{false};
+    for (size_t length = 0; length <= 20; ++length) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += static_cast<char>('A' + i);
+        const std::string copy = name;
+        EXPECT_TRUE(exact(name, copy)) << length;
+        EXPECT_EQ(hash(name), hash(copy)) << length;
+        EXPECT_FALSE(exact(name, name + "X")) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = '\xC1';
+            EXPECT_FALSE(exact(name, other)) << length << " at " << at;
+        }
+    }
+}
+
+}  // namespace
