@@ -36,7 +36,7 @@ private:
     };
     struct name_hash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::string_view s) const { return exact_name_hash(s); }
     };
     using entry = std::pair<const std::string, rename>;
     // Whether some name may begin at text[i]: a first character of a name,
