@@ -6,11 +6,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "store/records.h"
 
@@ -96,8 +93,7 @@ static_assert(static_cast<size_t>(op_id::pmc_chevrons) == words.size());
 
 // A word's name as one number: its length in the top byte, its letters
 // folded to capitals in the bytes below. 0 for a name no word can have.
-// Worked out byte by byte.
-constexpr uint64_t word_key_by_bytes(std::string_view name) {
+constexpr uint64_t word_key(std::string_view name) {
     if (name.empty() || name.size() > 7) return 0;
     uint64_t key = static_cast<uint64_t>(name.size()) << 56;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -106,38 +102,6 @@ constexpr uint64_t word_key_by_bytes(std::string_view name) {
         key |= static_cast<uint64_t>(static_cast<unsigned char>(folded)) << (8 * i);
     }
     return key;
-}
-
-// The same from two or three reads of the name, its letters folded eight at
-// a time: every opcode of every line is looked up.
-inline uint64_t word_key_by_words(std::string_view name) {
-    const size_t n = name.size();
-    if (n == 0 || n > 7) return 0;
-    const char* p = name.data();
-    uint64_t bytes;
-    if (n >= 4) {
-        uint32_t first, last;  // overlapping when n < 8: the shared bytes are the same
-        std::memcpy(&first, p, sizeof first);
-        std::memcpy(&last, p + n - 4, sizeof last);
-        bytes = uint64_t{first} | (uint64_t{last} << (8 * (n - 4)));
-    } else {
-        bytes = uint64_t{static_cast<unsigned char>(p[0])} |
-                (uint64_t{static_cast<unsigned char>(p[n >> 1])} << (8 * (n >> 1))) |
-                (uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1)));
-    }
-    // Bytes 'a' to 'z' (their top bit clear) lose 0x20; no byte carries into the next.
-    constexpr uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
-    const uint64_t low = bytes & ~tops;
-    const uint64_t from_a = (low + (0x80 - 'a') * ones) & tops;
-    const uint64_t past_z = (low + (0x80 - 'z' - 1) * ones) & tops;
-    const uint64_t lower = from_a & ~past_z & ~bytes;
-    return (bytes - (lower >> 2)) | (static_cast<uint64_t>(n) << 56);
-}
-
-constexpr uint64_t word_key(std::string_view name) {
-    if constexpr (std::endian::native == std::endian::little)
-        if (!std::is_constant_evaluated()) return word_key_by_words(name);
-    return word_key_by_bytes(name);
 }
 
 // The words by key in an open-addressing table made while compiling: a

@@ -41,24 +41,6 @@ TEST(find_word, names_that_are_no_word) {
     EXPECT_EQ(std::string_view(), word_name(op_id::none));
 }
 
-// The key worked out from whole words of the name is the one worked out byte
-// by byte, for every length, letters of either case on either side of the
-// alphabet's ends, and bytes with the top bit set.
-TEST(find_word, keys_by_words_are_keys_by_bytes) {
-    const std::string alphabet = std::string("@AZ[`az{09 =^-\x80\xC1\xE1\xFF") + '\0';
-    std::string name;
-    for (size_t length = 0; length <= 8; ++length) {
-        for (size_t shift = 0; shift < alphabet.size(); ++shift) {
-            name.clear();
-            for (size_t i = 0; i < length; ++i) name += alphabet[(i * 7 + shift) % alphabet.size()];
-            EXPECT_EQ(vocabulary::word_key_by_bytes(name), vocabulary::word_key_by_words(name)) << length << shift;
-        }
-    }
-    for (const word& entry : vocabulary::words)
-        for (const std::string& name : {std::string(entry.name), lower(entry.name)})
-            EXPECT_EQ(vocabulary::word_key_by_bytes(name), vocabulary::word_key_by_words(name)) << name;
-}
-
 // Names given in the code become ids while compiling.
 TEST(find_word, words_named_in_the_code) {
     static_assert(op_word("ORG").id == op_id::org && op_word("putbin").id == op_id::putbin);
