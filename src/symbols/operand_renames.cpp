@@ -23,6 +23,7 @@ void operand_renames::set(std::string_view name, std::string_view replacement, s
 }
 
 void operand_renames::erase(std::string_view name) {
+    if (names_.empty()) return;
     auto it = names_.find(name);
     if (it == names_.end()) return;
     names_.erase(it);
