@@ -56,7 +56,12 @@ void close_definitions(macro_collector& collector, const macro_line& fields, omf
 
 }  // namespace
 
+// MAC, EOM and <<< have three characters and begin with M, E or <: nearly
+// every opcode is told apart by its first character alone.
 bool is_definition_keyword(std::string_view opcode) {
+    if (opcode.size() != 3) return false;
+    const char first = folded_letter(opcode[0]);
+    if (first != 'M' && first != 'E' && first != '<') return false;
     return same_name_folded(opcode, "MAC") || is_end_opcode(opcode);
 }
 

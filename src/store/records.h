@@ -345,12 +345,36 @@ struct name_hash {
         return fold_case ? folded_name_hash(name) : exact_name_hash(name);
     }
 };
+// Names of up to 16 bytes are compared in two overlapping reads of each
+// (or the first, middle and last byte under 4), without a call.
+inline bool same_exact_name(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    auto equal64 = [](const char* x, const char* y) {
+        uint64_t u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    auto equal32 = [](const char* x, const char* y) {
+        uint32_t u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n >= 8) return equal64(p, q) && equal64(p + n - 8, q + n - 8);
+    if (n >= 4) return equal32(p, q) && equal32(p + n - 4, q + n - 4);
+    if (n == 0) return true;
+    return p[0] == q[0] && p[n >> 1] == q[n >> 1] && p[n - 1] == q[n - 1];
+}
+
 struct name_equal {
     bool fold_case = false;
     bool operator()(std::string_view a, std::string_view b) const {
-        if (a.size() != b.size()) return false;
-        if (a.empty()) return true;
-        return fold_case ? same_folded_name(a, b) : std::memcmp(a.data(), b.data(), a.size()) == 0;
+        return fold_case ? same_folded_name(a, b) : same_exact_name(a, b);
     }
 };
 
@@ -475,6 +499,51 @@ private:
     bool fold_ = false;
 };
 
+// The entries that have a defining line, found by it: an open-addressing
+// table of entries (none: an empty slot) placed by the line's address.
+// Several entries may share a line. Entries' names and lines never change
+// once added.
+template <class Entry>
+class line_index {
+public:
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+    // Whether an entry of that name and line was added.
+    bool holds(std::string_view name, const source_line* line) const {
+        if (slots_.empty()) return false;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = slot_of(line) & mask; slots_[i]; i = (i + 1) & mask)
+            if (slots_[i]->line == line && slots_[i]->name == name) return true;
+        return false;
+    }
+    void add(Entry* entry) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(entry);
+        ++used_;
+    }
+
+private:
+    static size_t slot_of(const source_line* line) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(line) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    void place(Entry* entry) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = slot_of(entry->line) & mask;
+        while (slots_[i]) i = (i + 1) & mask;
+        slots_[i] = entry;
+    }
+    void grow() {
+        std::vector<Entry*> old = std::move(slots_);
+        slots_.assign(old.empty() ? 16 : old.size() * 2, nullptr);
+        for (Entry* entry : old)
+            if (entry) place(entry);
+    }
+    std::vector<Entry*> slots_;
+    size_t used_ = 0;
+};
+
 // A store table: entries in list order; once sorted, the list itself is kept
 // in name order, and `index` maps each name to its first entry in that order.
 template <class Entry>
@@ -483,6 +552,7 @@ struct store_table {
     bool sorted = false;
     std::unordered_set<std::string> keys;  // duplicate test of the tables that have one
     name_index<Entry> index;
+    line_index<Entry> by_line;  // tab_equivalence: the entries that have a line
 };
 
 struct omf_segment {

@@ -189,15 +189,14 @@ void table_add(store_table<item>& table, std::string_view name) {
 }
 
 equivalence* table_add(store_table<equivalence>& table, std::unique_ptr<equivalence> entry) {
-    // Same name and same defining line: the entry is already there. The key
-    // is the line's address as bytes, then the name: a part of fixed length
-    // first keeps two different pairs from making the same key.
-    const uintptr_t line = reinterpret_cast<uintptr_t>(entry->line);
-    std::string key;
-    key.reserve(sizeof line + entry->name.size());
-    key.append(reinterpret_cast<const char*>(&line), sizeof line);
-    key += entry->name;
-    if (!table.keys.insert(std::move(key)).second) return nullptr;
+    // Same name and same defining line: the entry is already there.
+    if (entry->line) {
+        if (table.by_line.holds(entry->name, entry->line)) return nullptr;
+        equivalence* added = table_add<equivalence>(table, std::move(entry));
+        table.by_line.add(added);
+        return added;
+    }
+    if (!table.keys.insert(entry->name).second) return nullptr;
     return table_add<equivalence>(table, std::move(entry));
 }
 

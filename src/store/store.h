@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records.h"
 
@@ -180,13 +181,49 @@ Entry* table_get(const store_table<Entry>& table, int64_t position) {
     return table.entries[static_cast<size_t>(position - 1)].get();
 }
 
+// The first eight bytes of a name as a number that orders as the bytes do,
+// a shorter name padded with zeros: names whose numbers differ are in the
+// order of their numbers, and only names with equal numbers need comparing
+// in full.
+inline uint64_t name_prefix(std::string_view name) {
+    uint64_t key = 0;
+    const size_t n = std::min<size_t>(name.size(), 8);
+    for (size_t i = 0; i < n; ++i) key |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return key;
+}
+
+// A stable sort of entries by name, bytes as unsigned char and then the
+// shorter first, comparing the names' prefix numbers where they differ.
+template <class Entry>
+void sort_by_exact_name(std::vector<std::unique_ptr<Entry>>& entries) {
+    struct keyed {
+        uint64_t prefix;
+        std::string_view name;
+        size_t position;
+    };
+    std::vector<keyed> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.push_back({name_prefix(entries[i]->name), entries[i]->name, i});
+    std::stable_sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.name < b.name;
+    });
+    std::vector<std::unique_ptr<Entry>> sorted;
+    sorted.reserve(entries.size());
+    for (const keyed& k : keys) sorted.push_back(std::move(entries[k.position]));
+    entries.swap(sorted);
+}
+
 template <class Entry>
 void table_sort(store_table<Entry>& table) {
     if (table.entries.empty()) return;
-    std::stable_sort(table.entries.begin(), table.entries.end(),
-                     [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-                         return name_before<Entry>(a->name, b->name);
-                     });
+    if constexpr (table_rules<Entry>::fold_case) {
+        std::stable_sort(table.entries.begin(), table.entries.end(),
+                         [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+                             return name_before<Entry>(a->name, b->name);
+                         });
+    } else {
+        sort_by_exact_name(table.entries);
+    }
     table.sorted = true;
     index_entries(table);
 }
@@ -230,12 +267,15 @@ void table_free(store_table<Entry>& table) {
     table.entries.clear();
     table.keys.clear();
     table.index.clear();
+    table.by_line.clear();
     table.sorted = false;
 }
 
 // Vocabulary tables: adds a copy of the name unless it is present (any case).
 void table_add(store_table<item>& table, std::string_view name);
-// tab_equivalence: an entry with the same name and defining line is dropped.
+// tab_equivalence: an entry with the same name and defining line is dropped
+// (`by_line` finds the entries that have a line, `keys` the names of those
+// that have none).
 equivalence* table_add(store_table<equivalence>& table, std::unique_ptr<equivalence> entry);
 // tab_global: adds the name unless it is present (byte comparison).
 void table_add(store_table<global_entry>& table, std::string_view name, source_line* line);

@@ -9,7 +9,6 @@
 // pass to pass; each value is written out once, when the passes are over, so
 // a chain costs the length of its values rather than passes times that.
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -288,43 +287,20 @@ void rewrite_values(store_table<equivalence>& table) {
     write_values(table, out);
 }
 
-// The table's entries that have a line, in the order of their lines'
-// addresses, so that a run after expansion passes over the lines already
-// added without building an entry the store would drop (same name, same
-// line).
-std::vector<const equivalence*> entries_by_line(const store_table<equivalence>& table) {
-    std::vector<const equivalence*> known;
-    known.reserve(table.entries.size());
-    for (const auto& entry : table.entries)
-        if (entry->line) known.push_back(entry.get());
-    std::sort(known.begin(), known.end(), [](const equivalence* a, const equivalence* b) {
-        return std::less<const source_line*>{}(a->line, b->line);
-    });
-    return known;
-}
-
-bool already_added(const std::vector<const equivalence*>& known, const source_line& line) {
-    auto it = std::lower_bound(known.begin(), known.end(), &line, [](const equivalence* e, const source_line* l) {
-        return std::less<const source_line*>{}(e->line, l);
-    });
-    for (; it != known.end() && (*it)->line == &line; ++it)
-        if ((*it)->name == line.label) return true;
-    return false;
-}
-
 bool names_equivalence(const source_line& line) {
     return line.active && line.type == line_type::equivalence && !line.label.empty();
 }
 
 }  // namespace
 
+// A run after expansion passes over the lines already added without
+// building an entry the store would drop (same name, same line).
 void build_equivalence_table(omf_segment& segment, std::span<source_line* const> equivalences) {
     store_table<equivalence>& table = segment.tab_equivalence;
-    const std::vector<const equivalence*> known = entries_by_line(table);
     bool added = false;
     for (source_line* line : equivalences) {
         if (!names_equivalence(*line)) continue;
-        if (already_added(known, *line)) continue;
+        if (table.by_line.holds(line->label, line)) continue;
         auto entry = std::make_unique<equivalence>();
         entry->name = line->label;
         entry->value = line->operand;

@@ -77,13 +77,25 @@ chain_index index_chain(source_line* first, source_line* last) {
     return index;
 }
 
-// The positions of `positions` from `begin` to `end` included.
-std::pair<const size_t*, const size_t*> positions_within(const std::vector<size_t>& positions, size_t begin,
-                                                         size_t end) {
-    const size_t* from = std::lower_bound(positions.data(), positions.data() + positions.size(), begin);
-    const size_t* to = std::upper_bound(from, positions.data() + positions.size(), end);
-    return {from, to};
-}
+// The positions of one kind from `begin` to `end` included, for scopes
+// visited in chain order: the start only moves forward.
+struct position_cursor {
+    const std::vector<size_t>& positions;
+    size_t from = 0;
+
+    std::pair<const size_t*, const size_t*> within(size_t begin, size_t end) {
+        while (from < positions.size() && positions[from] < begin) ++from;
+        size_t to = from;
+        while (to < positions.size() && positions[to] <= end) ++to;
+        return {positions.data() + from, positions.data() + to};
+    }
+};
+
+// The cursors of the kinds the scopes read.
+struct scope_cursors {
+    position_cursor locals;
+    position_cursor users;
+};
 
 // A local label defined on exactly one eligible line becomes the same name
 // with "_" instead of ":", unless that name is already a label; every line
@@ -147,10 +159,11 @@ long find_first_global(const std::vector<source_line*>& lines) {
 // Gives the local labels of lines[begin..end] generated names and rewrites
 // the scope's operands. A local label defined twice in one scope is reached
 // through its first definition.
-void rename_scope(const chain_index& index, size_t begin, size_t end, operand_renames& renames) {
+void rename_scope(const chain_index& index, size_t begin, size_t end, operand_renames& renames,
+                  scope_cursors& cursors) {
     renames.clear();
     size_t rank = 0;
-    auto [local, locals_end] = positions_within(index.locals, begin, end);
+    auto [local, locals_end] = cursors.locals.within(begin, end);
     for (; local != locals_end; ++local) {
         source_line& line = *index.lines[*local];
         if (!line.active || !is_local(line.label)) continue;
@@ -159,12 +172,12 @@ void rename_scope(const chain_index& index, size_t begin, size_t end, operand_re
         line.label = name;
         line.from_local_label = 1;
     }
-    auto [user, users_end] = positions_within(index.users, begin, end);
+    auto [user, users_end] = cursors.users.within(begin, end);
     for (; user != users_end; ++user) renames.apply(index.lines[*user]->operand, name_mode, index.lines[*user]);
 }
 
-bool scope_has_locals(const chain_index& index, size_t begin, size_t end) {
-    auto [local, locals_end] = positions_within(index.locals, begin, end);
+bool scope_has_locals(const chain_index& index, size_t begin, size_t end, scope_cursors& cursors) {
+    auto [local, locals_end] = cursors.locals.within(begin, end);
     for (; local != locals_end; ++local) {
         const source_line& line = *index.lines[*local];
         if (is_eligible(line) && is_local(line.label) && line.from_local_label != 1) return true;
@@ -182,11 +195,12 @@ int rename_local_source(source_line* first, source_line* last) {
     if (start < 0) return 1;
     size_t begin = static_cast<size_t>(start);
     operand_renames renames;  // one set, emptied for each scope
+    scope_cursors cursors{{index.locals}, {index.users}};
     while (begin < count) {
         // The scope ends at the next line that opens one, or at the last line.
         auto next = std::upper_bound(index.openers.begin(), index.openers.end(), begin);
         const size_t end = next == index.openers.end() ? count - 1 : *next;
-        if (scope_has_locals(index, begin, end)) rename_scope(index, begin, end, renames);
+        if (scope_has_locals(index, begin, end, cursors)) rename_scope(index, begin, end, renames, cursors);
         if (end == begin) break;
         begin = end;
     }

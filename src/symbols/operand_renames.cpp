@@ -23,6 +23,7 @@ void operand_renames::set(std::string_view name, std::string_view replacement, s
 }
 
 void operand_renames::erase(std::string_view name) {
+    if (names_.empty()) return;
     auto it = names_.find(name);
     if (it == names_.end()) return;
     names_.erase(it);
@@ -99,8 +100,8 @@ bool operand_renames::apply_from(const entry* hit, std::string& text, int mode, 
 
 // The first name found is kept for the rewriting of the copy, so that the
 // operands that hold one are not searched twice.
-bool operand_renames::apply(compact_string& text, int mode, const source_line* line) const {
-    if (names_.empty() || text.empty() || next_candidate(text.view(), 0) == std::string_view::npos) return false;
+bool operand_renames::apply_to_field(compact_string& text, int mode, const source_line* line) const {
+    if (next_candidate(text.view(), 0) == std::string_view::npos) return false;
     const entry* hit = next_occurring(text.view(), 0, true);
     if (!hit) return false;
     std::string rewritten(text.view());

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +28,12 @@ public:
     // it, in rank order; true when the text changed.
     bool apply(std::string& text, int mode, const source_line* line) const;
     // The same for a line's field, copied out only when some name occurs.
-    bool apply(compact_string& text, int mode, const source_line* line) const;
+    // Most fields hold no first character of a name: that much is told here.
+    bool apply(compact_string& text, int mode, const source_line* line) const {
+        if (names_.empty() || text.empty()) return false;
+        if (distinct_first_chars_ == 1 && !std::memchr(text.data(), only_first_char_, text.size())) return false;
+        return apply_to_field(text, mode, line);
+    }
 
 private:
     struct rename {
@@ -36,7 +42,7 @@ private:
     };
     struct name_hash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::string_view s) const { return exact_name_hash(s); }
     };
     using entry = std::pair<const std::string, rename>;
     // Whether some name may begin at text[i]: a first character of a name,
@@ -48,6 +54,7 @@ private:
     // The occurring name of lowest rank above `after`; none when there is none.
     const entry* next_occurring(std::string_view text, size_t after, bool first) const;
     bool apply_from(const entry* hit, std::string& text, int mode, const source_line* line) const;
+    bool apply_to_field(compact_string& text, int mode, const source_line* line) const;
 
     std::unordered_map<std::string, rename, name_hash, std::equal_to<>> names_;
     std::vector<std::pair<size_t, size_t>> lengths_;  // (name length, how many names have it), ascending

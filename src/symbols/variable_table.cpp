@@ -19,24 +19,31 @@ bool assigns_variable(const source_line& line) {
     return line.active && line.type == line_type::variable && !line.label.empty();
 }
 
+struct exact_hash {
+    size_t operator()(std::string_view name) const { return exact_name_hash(name); }
+};
+
 }  // namespace
 
 // The names already present are indexed once, so that many variables do not
-// make each lookup a walk over the table.
+// make each lookup a walk over the table. The index's keys are views of the
+// entries' names, which live in the table and never change.
 void build_variable_table(omf_segment& segment, std::span<source_line* const> variables) {
     table_sort(segment.tab_variable);
-    std::unordered_map<std::string, variable*> known;
+    std::unordered_map<std::string_view, variable*, exact_hash> known;
     for (int64_t i = table_count(segment.tab_variable); i >= 1; --i) {
         variable* entry = table_get(segment.tab_variable, i);
         known[entry->name] = entry;  // the first entry of a name wins, as table_find would answer
     }
     for (source_line* line : variables) {
         if (!assigns_variable(*line)) continue;
-        variable*& entry = known[line->label];
+        auto found = known.find(line->label.view());
+        variable* entry = found == known.end() ? nullptr : found->second;
         if (!entry) {
             auto made = std::make_unique<variable>();
             made->name = line->label;
             entry = table_add(segment.tab_variable, std::move(made));
+            known.emplace(entry->name, entry);
         }
         line->variable_ref = entry;
     }
@@ -53,7 +60,7 @@ void build_variable_table(omf_segment& segment) {
 // While the segment is assembled the table keeps its entries and holds each
 // name once, so a link whose name still matches is what a look-up finds.
 variable* find_line_variable(const source_line& line, omf_segment& segment) {
-    if (line.variable_ref && line.variable_ref->name == line.label) return line.variable_ref;
+    if (line.variable_ref && same_exact_name(line.variable_ref->name, line.label.view())) return line.variable_ref;
     return table_find(segment.tab_variable, line.label);
 }
 

@@ -1,5 +1,6 @@
 #include "expand_fixture.h"
 #include "expand/expansion.h"
+#include "expand/macro_definitions.h"
 #include "expand/macros.h"
 
 namespace {
@@ -14,6 +15,16 @@ TEST(substitute_parameters, replaces_zero_to_eight_only) {
         {"]9", "]9"},      {"]]1", "]A"},      {"X]", "X]"}, {"]LOOP", "]LOOP"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, substitute_parameters(c.text, parameters)) << c.text;
+}
+
+// The words that open and close a macro definition, in any case, and the
+// opcodes that only share a length or a first character with them.
+TEST(is_definition_keyword, only_mac_eom_and_the_chevrons) {
+    for (const char* word : {"MAC", "mac", "mAc", "EOM", "eom", "<<<"})
+        EXPECT_TRUE(is_definition_keyword(word)) << word;
+    for (const char* word : {"", "M", "MA", "MACX", "MVN", "EOR", "END", "EQU", "<<", "<<<<", "<<=", ">>>", "LDA",
+                             "\xCD\xC1\xC3", "NOM"})
+        EXPECT_FALSE(is_definition_keyword(word)) << word;
 }
 
 class macro_test : public expand_fixture {

@@ -59,6 +59,33 @@ TEST(store_tables, equivalence_duplicates_are_per_line) {
     EXPECT_EQ(2, table_count(table));
 }
 
+// Many lines, two names on each, and entries without a line: every pair is
+// taken once, through the growth of the index, and again after a free.
+TEST(store_tables, equivalence_duplicates_among_many_lines) {
+    store_table<equivalence> table;
+    std::vector<source_line> lines(1000);
+    auto add = [&](const std::string& name, source_line* line) {
+        auto e = std::make_unique<equivalence>();
+        e->name = name;
+        e->line = line;
+        return table_add(table, std::move(e)) != nullptr;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (source_line& line : lines) {
+            EXPECT_EQ(pass == 0, add("A", &line));
+            EXPECT_EQ(pass == 0, add("B", &line));
+        }
+        EXPECT_EQ(pass == 0, add("A", nullptr));
+        EXPECT_EQ(pass == 0, add("C", nullptr));
+        if (pass == 0) table_sort(table);
+    }
+    EXPECT_EQ(2002, table_count(table));
+    table_free(table);
+    EXPECT_TRUE(add("A", &lines[0]));
+    EXPECT_TRUE(add("A", nullptr));
+    EXPECT_EQ(2, table_count(table));
+}
+
 TEST(store_tables, get_outside_the_table_and_empty_sort) {
     store_table<label> table;
     table_sort(table);
@@ -142,6 +169,61 @@ TEST(name_index, a_folding_index_holds_first_letters_in_both_cases) {
     for (const char* name : {"LDA", "lDa", "sta", "]X"}) EXPECT_NE(nullptr, table_find(table, name)) << name;
     EXPECT_FALSE(table.index.may_hold("tax"));
     EXPECT_FALSE(table.index.may_hold("Tax"));
+}
+
+}  // namespace
+
+namespace {
+
+// Sorting compares the first eight bytes as one number: the order must stay
+// that of the bytes (unsigned, then the shorter first) for names that share
+// eight bytes or more, end inside them, hold bytes above 0x7F or a NUL, and
+// entries of one name keep their order.
+TEST(store_tables, sorting_orders_names_as_bytes_and_keeps_equal_names_in_order) {
+    const std::vector<std::string> names = {
+        "ABCDEFGHJ", "ABCDEFGHI", "ABCDEFGH", "ABCDEFG", "B",        std::string("A\0", 2), "A",
+        "\xFF",      "\x80Z",     "a",        "AB",      "ABCDEFGHI", "",                   "ABCDEFGH\xFF",
+        "Z",         "A",         "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOA"};
+    store_table<label> table;
+    for (size_t i = 0; i < names.size(); ++i) {
+        table_add(table, make_label(names[i]));
+        table.entries.back()->global = static_cast<int>(i);  // where it was added
+    }
+    table_sort(table);
+    std::vector<std::pair<std::string, int>> expected;
+    for (size_t i = 0; i < names.size(); ++i) expected.emplace_back(names[i], static_cast<int>(i));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(expected.size(), table.entries.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].first, table.entries[i]->name) << i;
+        EXPECT_EQ(expected[i].second, table.entries[i]->global) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Exact names are compared in a few wide reads: a difference at any byte of
+// a name of any length up to past the widest read is seen, and equal names
+// hash alike.
+TEST(store_tables, exact_names_differ_at_any_byte) {
+    const name_equal exact{false};
+    const name_hash hash{false};
+    for (size_t length = 0; length <= 20; ++length) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += static_cast<char>('A' + i);
+        const std::string copy = name;
+        EXPECT_TRUE(exact(name, copy)) << length;
+        EXPECT_EQ(hash(name), hash(copy)) << length;
+        EXPECT_FALSE(exact(name, name + "X")) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = '\xC1';
+            EXPECT_FALSE(exact(name, other)) << length << " at " << at;
+        }
+    }
 }
 
 }  // namespace

@@ -70,6 +70,31 @@ TEST_F(local_labels, each_scope_gets_its_own_names) {
     EXPECT_EQ(1, second_loop->from_local_label);
 }
 
+// Lines that play no part in renaming (no label, a ]label, an inactive
+// ordinary label) may stand before the first ordinary label, inside scopes
+// and after the last line with a part: scopes and uses are as without them.
+TEST_F(local_labels, lines_without_a_part_change_no_scope) {
+    code("]V", "LDA", "#1");
+    code("OFF", "NOP", "")->active = 0;
+    code("", "NOP", "");
+    code("MAIN", "NOP", "");
+    source_line* loop = code(":LOOP", "DEX", "");
+    code("", "NOP", "");
+    code("OFF2", "NOP", ":LOOP")->active = 0;
+    source_line* branch = code("", "BNE", ":LOOP");
+    source_line* again = code(":LOOP", "DEY", "");
+    source_line* next = code("NEXT", "BRA", ":LOOP");
+    source_line* after = code("", "BRA", ":LOOP");
+    code("", "NOP", "");
+    add("", "", "", line_type::comment);
+    EXPECT_EQ(0, rename_local_labels(segment));
+    EXPECT_EQ("anonid_1", loop->label);
+    EXPECT_EQ("anonid_2", again->label);
+    EXPECT_EQ("anonid_1", branch->operand);
+    EXPECT_EQ("anonid_1", next->operand);
+    EXPECT_EQ(":LOOP", after->operand);
+}
+
 TEST_F(local_labels, a_label_defined_twice_in_a_scope_is_reached_through_the_first) {
     code("MAIN", "NOP", "");
     source_line* a = code(":L", "NOP", "");
