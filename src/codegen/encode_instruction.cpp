@@ -28,6 +28,21 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
     return result;
 }
 
+// The operand evaluated, and kept for the alike lines after it when it is
+// steady. Both paths of `first_value_of` build their result in the caller's
+// place: the message string is never moved.
+expression_result evaluate_and_keep(source_line& line, operand_form& form, operand_forms& forms,
+                                    prepared_expression& prepared, bool steady, int64_t field_size,
+                                    omf_segment& segment) {
+    expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
+    if (steady) {
+        form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
+                     forms.walk(),      result.value16,      result.byte_count,
+                     result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
+    }
+    return result;
+}
+
 // The value of the line's operand in this walk: the one an alike line of
 // the same size found, when its value cannot have changed since, or else
 // evaluated (and kept for the alike lines after it).
@@ -41,13 +56,7 @@ expression_result first_value_of(source_line& line, operand_form& form, operand_
         return expression_result{kept.value,  {},           kept.relocatable, kept.byte_count,
                                  kept.shift,  kept.value16, kept.value24,     kept.external_ref};
     }
-    expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
-    if (steady) {
-        form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
-                     forms.walk(),      result.value16,      result.byte_count,
-                     result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
-    }
-    return result;
+    return evaluate_and_keep(line, form, forms, prepared, steady, field_size, segment);
 }
 
 // The displacement of a branch whose next instruction starts `reach` bytes

@@ -116,15 +116,14 @@ bool may_share(const source_line& line) {
 }
 
 // The hash of what `reads_alike` compares, so that the same text under
-// other mnemonics does not pile up in one run of slots. Operands are short:
-// FNV-1a over the characters, started from the mnemonic and the widths,
-// then mixed so that the low bits pick the slot.
+// other mnemonics does not pile up in one run of slots: the operand read a
+// word at a time, then the mnemonic and the widths mixed in, so that the low
+// bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
-    uint64_t hash = 14695981039346656037ull ^
+    uint64_t hash = exact_name_hash(line.operand.view()) ^
                     (static_cast<uint64_t>(line.op) << 16 |
                      static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
                      static_cast<unsigned char>(line.x_flag));
-    for (char c : line.operand.view()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
     return folded ? folded : 1;
