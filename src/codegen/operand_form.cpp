@@ -237,11 +237,9 @@ void operand_forms::read_fresh(source_line& line, operand_form& form, omf_segmen
     }
 }
 
-prepared_expression& operand_forms::first_value(operand_form& form, omf_segment& segment) {
-    if (!form.first_prepared) {
-        prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
-        form.first_prepared = true;
-    }
+prepared_expression& operand_forms::prepare_first_value(operand_form& form, omf_segment& segment) {
+    prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
+    form.first_prepared = true;
     return form.first_value;
 }
 
