@@ -106,7 +106,7 @@ std::string_view without_braces(std::string_view operand, std::deque<std::string
 // immediate sizes, the MX element): lines alike in these read alike.
 bool reads_alike(const source_line& a, const source_line& b) {
     return a.op == b.op && a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
-           a.operand.view() == b.operand.view();
+           same_exact_name(a.operand.view(), b.operand.view());
 }
 
 // A line can share a form when its mnemonic is known by its id. A line
