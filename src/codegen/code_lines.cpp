@@ -29,7 +29,7 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {
-            encode_instruction(*line, forms, segment, report);
+            if (line->size > 1) encode_instruction(*line, forms, segment, report);  // else no operand bytes
         } else if (line->type == line_type::variable) {
             evaluate_variable_line(*line, segment);
         } else if (!named && names_output(*line)) {

@@ -42,22 +42,24 @@ void relocate_value(source_line& line, const expression_result& result, int64_t 
 }
 
 // DA DW DDB DFB DB ADR ADRL.
-void build_values(source_line& line, data_directive directive, omf_segment& segment, std::string& message) {
+// `elements` is scratch room for the views of the operand, which stays as
+// it is here.
+void build_values(source_line& line, data_directive directive, omf_segment& segment, std::string& message,
+                  std::vector<std::string_view>& elements) {
     int width = value_width(directive);
-    std::vector<std::string_view> elements;  // views of the operand, which stays as it is here
     if (!split_operand_views(line.operand, list_mode, &line, elements)) {
         message = str_printf("Impossible to decode Operand '%s' as element table", line.operand.c_str());
         return;
     }
     int64_t k = 0;
     for (std::string_view element : elements) {
-        std::string value_text(trim_element(element));
+        std::string_view value_text = trim_element(element);
         if (element == "," || value_text.empty()) continue;
         if ((k + 1) * width > line.size) break;
         expression_result result = evaluate_expression(value_text, &line, width, segment);
         if (!result.message.empty()) {
-            message = str_printf("Impossible to evaluate %s Data '%s' (%s)", line.opcode.c_str(), value_text.c_str(),
-                                 result.message.c_str());
+            message = str_printf("Impossible to evaluate %s Data '%.*s' (%s)", line.opcode.c_str(),
+                                 static_cast<int>(value_text.size()), value_text.data(), result.message.c_str());
             return;
         }
         uint64_t value = static_cast<uint64_t>(result.value);
@@ -95,18 +97,18 @@ void build_hex(source_line& line) {
 }
 
 // DS: the fill value, when given, fills every byte.
-void build_ds(source_line& line, omf_segment& segment, std::string& message) {
-    auto elements = split_operand(line.operand, list_mode, &line);
-    if (!elements) {
+void build_ds(source_line& line, omf_segment& segment, std::string& message,
+              std::vector<std::string_view>& elements) {
+    if (!split_operand_views(line.operand, list_mode, &line, elements)) {
         message = str_printf("Impossible to decode Operand '%s' as element table", line.operand.c_str());
         return;
     }
-    if (elements->size() != 3) return;
-    std::string fill(trim_element((*elements)[2]));
+    if (elements.size() != 3) return;
+    std::string_view fill = trim_element(elements[2]);
     expression_result result = evaluate_expression(fill, &line, 1, segment);
     if (!result.message.empty()) {
-        message = str_printf("Impossible to evaluate DS Data '%s' in Operand '%s' (%s)", fill.c_str(),
-                             line.operand.c_str(), result.message.c_str());
+        message = str_printf("Impossible to evaluate DS Data '%.*s' in Operand '%s' (%s)", static_cast<int>(fill.size()),
+                             fill.data(), line.operand.c_str(), result.message.c_str());
         return;
     }
     std::fill_n(line.object.begin(), line.size, static_cast<uint8_t>(result.value));
@@ -145,17 +147,17 @@ void build_rev(source_line& line) {
     }
 }
 
-}  // namespace
-
-void build_data(source_line& line, omf_segment& segment, std::string& message) {
+// `elements`: scratch room for the operand's element views.
+void build_data_line(source_line& line, omf_segment& segment, std::string& message,
+                     std::vector<std::string_view>& elements) {
     if (line.size < 0 || line.size > 0x10000) return;  // the address walk refuses larger lines
     // Sizes are final; the DS walk may have changed one since its allocation.
     if (line.object.size() < static_cast<size_t>(line.size) + 1) line.object.assign(line.size + 1, 0);
     data_directive directive = data_directive_of(line.op);
-    if (value_width(directive) > 0) return build_values(line, directive, segment, message);
+    if (value_width(directive) > 0) return build_values(line, directive, segment, message, elements);
     switch (directive) {
         case data_directive::hex: return build_hex(line);
-        case data_directive::ds: return build_ds(line, segment, message);
+        case data_directive::ds: return build_ds(line, segment, message, elements);
         case data_directive::asc:
         case data_directive::dci:
         case data_directive::inv:
@@ -168,7 +170,16 @@ void build_data(source_line& line, omf_segment& segment, std::string& message) {
     }
 }
 
+}  // namespace
+
+void build_data(source_line& line, omf_segment& segment, std::string& message) {
+    std::vector<std::string_view> elements;
+    build_data_line(line, segment, message, elements);
+}
+
 void build_data_lines(omf_segment& segment, std::span<source_line* const> data_lines) {
+    std::vector<std::string_view> elements;  // one allocation for the walk
+    std::string message;
     for (source_line* line : data_lines) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::variable) {
@@ -176,8 +187,8 @@ void build_data_lines(omf_segment& segment, std::span<source_line* const> data_l
             continue;
         }
         if (line->type != line_type::data) continue;
-        std::string message;
-        build_data(*line, segment, message);
+        message.clear();
+        build_data_line(*line, segment, message, elements);
         if (!message.empty())
             raise_error(
                 str_printf("Impossible to build Data line '%s  %s' (line %d, file '%s') : %s", line->opcode.c_str(),

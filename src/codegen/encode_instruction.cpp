@@ -13,6 +13,33 @@
 
 namespace {
 
+// What the encoding takes from an evaluated operand: its value and the
+// shape of its relocation record, without the message (a value with one
+// has already been raised).
+struct operand_value {
+    int64_t value = 0;
+    int relocatable = 0;
+    uint8_t byte_count = 0;
+    int8_t shift = 0;
+    uint16_t value16 = 0;
+    int64_t value24 = -1;
+    external* external_ref = nullptr;
+};
+
+operand_value value_of(const expression_result& result) {
+    return {result.value,   result.relocatable, result.byte_count,  result.shift,
+            result.value16, result.value24,     result.external_ref};
+}
+
+// The listing column of the record made for `v`.
+std::string relocation_text(const operand_value& v) {
+    expression_result shape;
+    shape.byte_count = v.byte_count;
+    shape.shift = v.shift;
+    shape.external_ref = v.external_ref;
+    return relocation_text(shape);
+}
+
 expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& pool, std::string_view text,
                                     source_line& line, int64_t field_size, omf_segment& segment) {
     expression_result result = evaluate_prepared(prepared, pool, &line, field_size, segment);
@@ -28,20 +55,13 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
     return result;
 }
 
-// The value of the line's operand in this walk: the one an alike line of
-// the same size found, when its value cannot have changed since, or else
-// evaluated (and kept for the alike lines after it).
-expression_result first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
-                                 omf_segment& segment) {
-    prepared_expression& prepared = forms.first_value(form, segment);
-    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
-    const operand_form* model = form.model;
-    if (steady && model && model->kept.walk == forms.walk() && model->kept.size == line.size) {
-        const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
-        return expression_result{kept.value,  {},           kept.relocatable, kept.byte_count,
-                                 kept.shift,  kept.value16, kept.value24,     kept.external_ref};
-    }
-    expression_result result = evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment);
+// The operand evaluated, and kept for the alike lines after it when it is
+// steady.
+operand_value evaluate_and_keep(source_line& line, operand_form& form, operand_forms& forms,
+                                prepared_expression& prepared, bool steady, int64_t field_size,
+                                omf_segment& segment) {
+    const operand_value result =
+        value_of(evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment));
     if (steady) {
         form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
                      forms.walk(),      result.value16,      result.byte_count,
@@ -50,10 +70,26 @@ expression_result first_value_of(source_line& line, operand_form& form, operand_
     return result;
 }
 
+// The value of the line's operand in this walk: the one an alike line of
+// the same size found, when its value cannot have changed since, or else
+// evaluated (and kept for the alike lines after it).
+operand_value first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
+                             omf_segment& segment) {
+    prepared_expression& prepared = forms.first_value(form, segment);
+    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
+    const operand_form* model = form.model;
+    if (steady && model && model->kept.walk == forms.walk() && model->kept.size == line.size) {
+        const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
+        return operand_value{kept.value,   kept.relocatable, kept.byte_count,  kept.shift,
+                             kept.value16, kept.value24,     kept.external_ref};
+    }
+    return evaluate_and_keep(line, form, forms, prepared, steady, field_size, segment);
+}
+
 // The displacement of a branch whose next instruction starts `reach` bytes
 // after it (2 for the 8-bit branches, 3 for BRL and PER). A target out of
 // reach notes the first such message of the pass and gives 0.
-int64_t branch_displacement(const source_line& line, const expression_result& target, int reach,
+int64_t branch_displacement(const source_line& line, const operand_value& target, int reach,
                             pass_report& report) {
     if (target.external_ref) return 0;
     int64_t t = target.value & 0xFFFF;
@@ -79,8 +115,8 @@ int64_t branch_displacement(const source_line& line, const expression_result& ta
 
 // The records of a relocatable or external operand. For a block move the
 // first operand is the source, at the second operand byte.
-void make_relocations(source_line& line, omf_segment& segment, const expression_result& first,
-                      const expression_result* destination) {
+void make_relocations(source_line& line, omf_segment& segment, const operand_value& first,
+                      const operand_value* destination) {
     bool block = destination != nullptr;
     int r1 = first.relocatable;
     int r2 = block ? destination->relocatable : 0;
@@ -134,13 +170,13 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
 
     // A block move's values are one byte each: the source, then the
     // destination.
-    expression_result first = first_value_of(line, form, forms, form.split_block ? 1 : n, segment);
-    std::optional<expression_result> destination;
+    const operand_value first = first_value_of(line, form, forms, form.split_block ? 1 : n, segment);
+    operand_value destination;
     int64_t value = first.value;
     if (form.split_block) {
-        destination = evaluate_or_raise(forms.destination_value(form, segment), forms.tokens, form.second->encoded,
-                                        line, 1, segment);
-        value = block_move_banks(first.value, destination->value);
+        destination = value_of(evaluate_or_raise(forms.destination_value(form, segment), forms.tokens,
+                                                 form.second->encoded, line, 1, segment));
+        value = block_move_banks(first.value, destination.value);
     } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
         // A value outside bank 0 is never compacted to the direct page.
         line.no_direct_page = 1;
@@ -158,7 +194,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     line.full_value = first.value24;
     line.external_relocation = nullptr;
-    make_relocations(line, segment, first, destination ? &*destination : nullptr);
+    make_relocations(line, segment, first, form.split_block ? &destination : nullptr);
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

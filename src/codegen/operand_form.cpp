@@ -106,7 +106,7 @@ std::string_view without_braces(std::string_view operand, std::deque<std::string
 // immediate sizes, the MX element): lines alike in these read alike.
 bool reads_alike(const source_line& a, const source_line& b) {
     return a.op == b.op && a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
-           a.operand.view() == b.operand.view();
+           same_exact_name(a.operand.view(), b.operand.view());
 }
 
 // A line can share a form when its mnemonic is known by its id. A line
@@ -116,15 +116,14 @@ bool may_share(const source_line& line) {
 }
 
 // The hash of what `reads_alike` compares, so that the same text under
-// other mnemonics does not pile up in one run of slots. Operands are short:
-// FNV-1a over the characters, started from the mnemonic and the widths,
-// then mixed so that the low bits pick the slot.
+// other mnemonics does not pile up in one run of slots: the operand read a
+// word at a time, then the mnemonic and the widths mixed in, so that the low
+// bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
-    uint64_t hash = 14695981039346656037ull ^
+    uint64_t hash = exact_name_hash(line.operand.view()) ^
                     (static_cast<uint64_t>(line.op) << 16 |
                      static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
                      static_cast<unsigned char>(line.x_flag));
-    for (char c : line.operand.view()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
     return folded ? folded : 1;
@@ -238,11 +237,9 @@ void operand_forms::read_fresh(source_line& line, operand_form& form, omf_segmen
     }
 }
 
-prepared_expression& operand_forms::first_value(operand_form& form, omf_segment& segment) {
-    if (!form.first_prepared) {
-        prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
-        form.first_prepared = true;
-    }
+prepared_expression& operand_forms::prepare_first_value(operand_form& form, omf_segment& segment) {
+    prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
+    form.first_prepared = true;
     return form.first_value;
 }
 

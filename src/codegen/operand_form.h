@@ -103,7 +103,9 @@ public:
     operand_form& of(source_line& line, omf_segment& segment) { return line.form ? *line.form : read(line, segment); }
 
     // The values the encoding evaluates, prepared at the first call.
-    prepared_expression& first_value(operand_form& form, omf_segment& segment);
+    prepared_expression& first_value(operand_form& form, omf_segment& segment) {
+        return form.first_prepared ? form.first_value : prepare_first_value(form, segment);
+    }
     prepared_expression& destination_value(operand_form& form, omf_segment& segment);
 
     token_pool tokens;
@@ -116,6 +118,7 @@ private:
     uint32_t walk_ = 0;
     operand_form& read(source_line& line, omf_segment& segment);
     void read_fresh(source_line& line, operand_form& form, omf_segment& segment);
+    prepared_expression& prepare_first_value(operand_form& form, omf_segment& segment);
 
     // The forms read so far, found by their operand text: a line that
     // writes an operand met before, under the same mnemonic and register
