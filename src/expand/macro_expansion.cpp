@@ -168,31 +168,53 @@ const std::vector<body_line_facts>& facts_of(const macro& body, expansion_contex
     return facts;
 }
 
-// Appends `text` to `out` with every ]0 to ]8 replaced by its parameter.
-template <class Parameters>
-void append_substituted(std::string& out, std::string_view text, const Parameters& parameters) {
-    size_t from = 0;
-    for (size_t i = text.find(']'); i != std::string_view::npos; i = text.find(']', i + 1)) {
-        if (i + 1 >= text.size() || text[i + 1] < '0' || text[i + 1] > '8') continue;
-        out.append(text, from, i - from);
-        out += parameters[static_cast<size_t>(text[i + 1] - '0')];
-        from = i + 2;
-        ++i;
-    }
-    out.append(text, from, std::string_view::npos);
+// Whether text[i] begins a ]0 to ]8, the references substitution fills in.
+inline bool is_parameter_at(std::string_view text, size_t i) {
+    return text[i] == ']' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '8';
 }
 
-// A body text without a parameter is taken as it is; the others go
-// through `scratch`.
-void assign_substituted(compact_string& field, std::string_view text, bool filled,
-                        const call_parameters& parameters, std::string& scratch) {
-    if (!filled) {
-        if (!text.empty()) field = text;
-        return;
+// The size of `text` with every ]0 to ]8 replaced by its parameter.
+template <class Parameters>
+size_t substituted_size(std::string_view text, const Parameters& parameters) {
+    size_t size = text.size();
+    for (size_t i = 0; i < text.size(); ++i)
+        if (is_parameter_at(text, i)) {
+            size = size - 2 + std::string_view(parameters[static_cast<size_t>(text[i + 1] - '0')]).size();
+            ++i;
+        }
+    return size;
+}
+
+// Writes `text` with every ]0 to ]8 replaced by its parameter at `at`, which
+// has room for substituted_size characters.
+template <class Parameters>
+void write_substituted(std::string_view text, const Parameters& parameters, char* at) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!is_parameter_at(text, i)) {
+            *at++ = text[i];
+            continue;
+        }
+        const std::string_view parameter = parameters[static_cast<size_t>(text[++i] - '0')];
+        if (!parameter.empty()) std::memcpy(at, parameter.data(), parameter.size());
+        at += parameter.size();
     }
-    scratch.clear();
-    append_substituted(scratch, text, parameters.texts);
+}
+
+// The field made from a body text that holds parameters: its size is found
+// first, so that the text is written once.
+void fill_parameters(compact_string& field, std::string_view text, const call_parameters& parameters,
+                     std::string& scratch) {
+    scratch.resize(substituted_size(text, parameters.texts));
+    write_substituted(text, parameters.texts, scratch.data());
     field = std::string_view(scratch);
+}
+
+// A body text without a parameter is taken as it is (a new field is
+// empty already).
+inline void assign_field(compact_string& field, std::string_view text, bool filled,
+                         const call_parameters& parameters, std::string& scratch) {
+    if (filled) fill_parameters(field, text, parameters, scratch);
+    else if (!text.empty()) field = text;
 }
 
 line_chain build_body_lines(source_line& call, const call_parameters& parameters, expansion_context& context) {
@@ -216,10 +238,10 @@ line_chain build_body_lines(source_line& call, const call_parameters& parameters
         call.macro->highest_parameter = std::max<int>(call.macro->highest_parameter, use.highest);
         // A body that reads the count ]0 is made for any number of parameters.
         if (use.reads_count) call.macro->highest_parameter = max_parameters;
-        assign_substituted(line->label, text.label, use.filled_fields & 1, parameters, scratch);
-        assign_substituted(line->opcode, text.opcode, use.filled_fields & 2, parameters, scratch);
-        assign_substituted(line->operand, text.operand, use.filled_fields & 4, parameters, scratch);
-        assign_substituted(line->comment, text.comment, use.filled_fields & 8, parameters, scratch);
+        assign_field(line->label, text.label, use.filled_fields & 1, parameters, scratch);
+        assign_field(line->opcode, text.opcode, use.filled_fields & 2, parameters, scratch);
+        assign_field(line->operand, text.operand, use.filled_fields & 4, parameters, scratch);
+        assign_field(line->comment, text.comment, use.filled_fields & 8, parameters, scratch);
         line->text = compose_line_text(*line, call.file->made_texts);
         substitute_line_equivalences(*line, context.segment);
         if (chain.last) chain.last->next = line;
@@ -294,9 +316,8 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
 }  // namespace
 
 std::string substitute_parameters(std::string_view text, const macro_parameters& parameters) {
-    std::string result;
-    result.reserve(text.size());
-    append_substituted(result, text, parameters);
+    std::string result(substituted_size(text, parameters), '\0');
+    write_substituted(text, parameters, result.data());
     return result;
 }
 
