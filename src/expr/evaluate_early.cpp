@@ -208,18 +208,29 @@ early_result evaluate_at(const source_line& line, int64_t above, early_index& in
 
 }  // namespace
 
-void add_early_line(early_index& index, const source_line& line) {
-    if (!line.active) return;
-    if (!line.label.empty()) {
-        const early_definition definition{&line, index.active_lines};
-        if (early_index::named_lines* known = index.labels.find(line.label)) {
-            known->more.push_back(definition);
-        } else {
-            index.names.push_back({line.label.view(), definition, {}});
-            index.labels.emplace(&index.names.back());
-        }
+namespace {
+
+void add_label(early_index& index, const source_line& line) {
+    const early_definition definition{&line, index.active_lines};
+    if (early_index::named_lines* known = index.labels.find(line.label)) {
+        known->more.push_back(definition);
+    } else {
+        index.names.push_back({line.label.view(), definition, {}});
+        index.labels.emplace(&index.names.back());
     }
-    ++index.active_lines;
+}
+
+}  // namespace
+
+void add_early_line(early_index& index, const source_line& line) { add_early_lines(index, &line, line.next); }
+
+const source_line* add_early_lines(early_index& index, const source_line* from, const source_line* to) {
+    for (; from && from != to; from = from->next) {
+        if (!from->active) continue;
+        if (!from->label.empty()) add_label(index, *from);
+        ++index.active_lines;
+    }
+    return from;
 }
 
 // Equivalences within the limit have one value wherever they are reached,
@@ -237,6 +248,6 @@ early_result evaluate_early(source_line* line, early_index& index) {
 
 early_result evaluate_early(source_line* line, omf_segment& segment) {
     early_index index;
-    for (const source_line* l = first_line_of(segment); l && l != line; l = l->next) add_early_line(index, *l);
+    add_early_lines(index, first_line_of(segment), line);
     return evaluate_early(line, index);
 }

@@ -132,6 +132,9 @@ struct early_index {
 
 // Adds the next line of the chain to the index.
 void add_early_line(early_index& index, const source_line& line);
+// Adds the lines of the chain from `from` up to `to` (not included) or its
+// end; returns where it stopped.
+const source_line* add_early_lines(early_index& index, const source_line* from, const source_line* to);
 
 // The evaluator of line classification: evaluates the line's operand with
 // names resolved from the active lines above it in the segment's chain (an
