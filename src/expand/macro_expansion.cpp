@@ -107,9 +107,14 @@ source_text compose_line_text(const source_line& line, text_arena& arena) {
                         (line.comment.empty() ? 0 : 1 + line.comment.size());
     char* const text = arena.allocate(size + 1);
     char* at = text;
+    // Fields are mostly a few characters: a loop costs less than a call.
     auto put = [&](std::string_view field) {
-        if (!field.empty()) std::memcpy(at, field.data(), field.size());
-        at += field.size();
+        if (field.size() > 16) {
+            std::memcpy(at, field.data(), field.size());
+            at += field.size();
+            return;
+        }
+        for (char c : field) *at++ = c;
     };
     put(line.label);
     *at++ = ' ';
@@ -251,10 +256,14 @@ line_chain build_body_lines(source_line& call, const call_parameters& parameters
     return chain;
 }
 
-// The number of lines from first to the end of its chain.
-int64_t chain_length(const source_line* first) {
+// The number of lines from the chain's first to the end of its links,
+// the last of which becomes the chain's last.
+int64_t relink_last(line_chain& chain) {
     int64_t count = 0;
-    for (; first; first = first->next) ++count;
+    for (source_line* line = chain.first; line; line = line->next) {
+        chain.last = line;
+        ++count;
+    }
     return count;
 }
 
@@ -303,12 +312,12 @@ std::optional<line_chain> expand_call(source_line& call, expansion_context& cont
                        call.macro->name.c_str(), call.line_number, file_name_of(call)),
             diagnostic_at(call, str_printf("out of memory while expanding macro '%s'", call.macro->name.c_str())));
     }
-    const int64_t built = chain_length(chain.first);
+    // One line for each body line.
+    const int64_t built = static_cast<int64_t>(call.macro->lines.size());
     if (classify_lines(chain.first, call.macro, context.segment, context.project) != 0) return std::nullopt;
     // Classification may have inserted lines (DAT, EXT lists).
-    const int64_t classified = chain_length(chain.first);
+    const int64_t classified = relink_last(chain);
     charge_lines(context, call, classified - built);
-    chain.last = last_of_chain(chain.first);
     if (!expand_nested_calls(chain, context, depth)) return std::nullopt;
     return chain;
 }
