@@ -109,7 +109,7 @@ source_text compose_line_text(const source_line& line, text_arena& arena) {
     char* at = text;
     // Fields are mostly a few characters: a loop costs less than a call.
     auto put = [&](std::string_view field) {
-        if (field.size() > 16) {
+        if (field.size() > 8) {
             std::memcpy(at, field.data(), field.size());
             at += field.size();
             return;
