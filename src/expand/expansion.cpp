@@ -75,7 +75,8 @@ label_renames rename_label_fields(source_line* first, source_line* stop) {
     label_renames renames;
     for (source_line* line = first; line != stop; line = line->next) {
         if (!is_global_label(line->label)) continue;
-        std::string fresh = new_anonid();
+        const anonid_text name = next_anonid();
+        const std::string_view fresh = name.view();
         const std::string_view label = line->label.view();
         if (renames.first_names.has(label)) {
             renames.repeated_label = true;
@@ -106,10 +107,13 @@ void make_labels_unique_by_walk(source_line* first, source_line* last) {
     source_line* stop = last->next;
     for (source_line* line = first; line != stop; line = line->next) {
         if (!is_global_label(line->label)) continue;
-        std::string fresh = new_anonid();
+        const anonid_text fresh = next_anonid();
+        const std::string_view label = line->label.view();
+        // An operand that does not hold the label as text is left as it is.
         for (source_line* user = first; user != stop; user = user->next)
-            user->operand = replace_element(user->operand, line->label, fresh, variable_mode, user);
-        line->label = fresh;
+            if (user->operand.find(label) != std::string_view::npos)
+                user->operand = replace_element(user->operand, label, fresh.view(), variable_mode, user);
+        line->label = fresh.view();
     }
 }
 

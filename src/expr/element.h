@@ -58,5 +58,5 @@ inline bool is_separator(char c, int mode) {
 // changes the result is the input text itself and `changed` is false; it is
 // true whenever the returned text differs from the input. Raises when the
 // text cannot be split.
-std::string replace_element(const std::string& text, const std::string& name, const std::string& replacement,
-                            int mode, const source_line* line, bool* changed = nullptr);
+std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement, int mode,
+                            const source_line* line, bool* changed = nullptr);

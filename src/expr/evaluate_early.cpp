@@ -37,14 +37,13 @@ bool is_equivalence_opcode(std::string_view opcode) {
 // The definitions among the indexed lines numbered below `above`.
 void find_names_above(int64_t above, const early_index& index, std::vector<early_name>& names) {
     for (early_name& n : names) {
-        auto found = index.labels.find(n.name);
-        if (found == index.labels.end()) continue;
-        const std::vector<early_definition>& lines = found->second;
-        auto end = std::lower_bound(lines.begin(), lines.end(), above,
+        const early_index::named_lines* found = index.labels.find(n.name);
+        if (!found || found->first.number >= above) continue;
+        n.first = &found->first;
+        const std::vector<early_definition>& more = found->more;
+        auto end = std::lower_bound(more.begin(), more.end(), above,
                                     [](const early_definition& d, int64_t number) { return d.number < number; });
-        if (end == lines.begin()) continue;
-        n.first = &lines.front();
-        n.last = &*(end - 1);
+        n.last = end == more.begin() ? &found->first : &*(end - 1);
     }
 }
 
@@ -209,10 +208,29 @@ early_result evaluate_at(const source_line& line, int64_t above, early_index& in
 
 }  // namespace
 
-void add_early_line(early_index& index, const source_line& line) {
-    if (!line.active) return;
-    if (!line.label.empty()) index.labels[line.label].push_back({&line, index.active_lines});
-    ++index.active_lines;
+namespace {
+
+void add_label(early_index& index, const source_line& line) {
+    const early_definition definition{&line, index.active_lines};
+    if (early_index::named_lines* known = index.labels.find(line.label)) {
+        known->more.push_back(definition);
+    } else {
+        index.names.push_back({line.label.view(), definition, {}});
+        index.labels.emplace(&index.names.back());
+    }
+}
+
+}  // namespace
+
+void add_early_line(early_index& index, const source_line& line) { add_early_lines(index, &line, line.next); }
+
+const source_line* add_early_lines(early_index& index, const source_line* from, const source_line* to) {
+    for (; from && from != to; from = from->next) {
+        if (!from->active) continue;
+        if (!from->label.empty()) add_label(index, *from);
+        ++index.active_lines;
+    }
+    return from;
 }
 
 // Equivalences within the limit have one value wherever they are reached,
@@ -230,6 +248,6 @@ early_result evaluate_early(source_line* line, early_index& index) {
 
 early_result evaluate_early(source_line* line, omf_segment& segment) {
     early_index index;
-    for (const source_line* l = first_line_of(segment); l && l != line; l = l->next) add_early_line(index, *l);
+    add_early_lines(index, first_line_of(segment), line);
     return evaluate_early(line, index);
 }

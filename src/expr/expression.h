@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <deque>
 #include <forward_list>
 #include <memory_resource>
 #include <string>
@@ -116,13 +117,24 @@ struct early_index {
         int height = 0;      // how deep its equivalences go
         bool exact = false;  // false: only known to go deeper than `height`
     };
-    std::unordered_map<std::string_view, std::vector<early_definition>> labels;
+    // The definitions of one name in chain order: most names have one, so
+    // the later ones, if any, are kept apart.
+    struct named_lines {
+        std::string_view name;
+        early_definition first;
+        std::vector<early_definition> more;
+    };
+    std::deque<named_lines> names;  // never moved: the index points at them
+    name_index<named_lines> labels;
     std::unordered_map<const source_line*, known_value> values;
     int64_t active_lines = 0;
 };
 
 // Adds the next line of the chain to the index.
 void add_early_line(early_index& index, const source_line& line);
+// Adds the lines of the chain from `from` up to `to` (not included) or its
+// end; returns where it stopped.
+const source_line* add_early_lines(early_index& index, const source_line* from, const source_line* to);
 
 // The evaluator of line classification: evaluates the line's operand with
 // names resolved from the active lines above it in the segment's chain (an

@@ -92,7 +92,7 @@ void evaluate_early_conditions(source_line* first, omf_segment& segment) {
             else if (!else_line && is_directive_line(*other, op_id::else_))
                 else_line = other;
         }
-        for (; indexed && indexed != line; indexed = indexed->next) add_early_line(index, *indexed);
+        indexed = add_early_lines(index, indexed, line);
         early_result result = evaluate_early(line, index);
         if (result.outcome == 0)
             switch_off(line->next, else_line ? else_line : fin);

@@ -95,4 +95,12 @@ void insert_lines_after(source_line& line, source_line& inserted, source_line& l
 
 // "anonid_%d" from the run-wide counter, which then goes up by one.
 std::string new_anonid();
+// The same name in a buffer of its own, for callers that only copy it into
+// a field: no allocation.
+struct anonid_text {
+    char text[32];
+    size_t size = 0;
+    std::string_view view() const { return {text, size}; }
+};
+anonid_text next_anonid();
 void reserve_anonid(int64_t number);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -166,7 +168,16 @@ void insert_lines_after(source_line& line, source_line& inserted, source_line& l
     line.next = &inserted;
 }
 
-std::string new_anonid() { return "anonid_" + std::to_string(anonid_counter()++); }
+std::string new_anonid() { return std::string(next_anonid().view()); }
+
+anonid_text next_anonid() {
+    static constexpr std::string_view prefix = "anonid_";
+    anonid_text name;
+    std::memcpy(name.text, prefix.data(), prefix.size());
+    char* end = std::to_chars(name.text + prefix.size(), name.text + sizeof name.text, anonid_counter()++).ptr;
+    name.size = static_cast<size_t>(end - name.text);
+    return name;
+}
 
 void reserve_anonid(int64_t number) {
     if (anonid_counter() < number) anonid_counter() = number;

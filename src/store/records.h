@@ -20,6 +20,7 @@
 #include "store/compact_string.h"
 #include "store/op_id.h"
 #include "store/source_text.h"
+#include "store/text_arena.h"
 
 struct source_file;
 struct source_line;
@@ -220,6 +221,7 @@ struct source_file {
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;
     line_arena owned_lines;
+    text_arena made_texts;  // the texts of lines that stages make, viewed by those lines
 };
 
 // Entry of tab_label.

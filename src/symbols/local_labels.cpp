@@ -167,9 +167,9 @@ void rename_scope(const chain_index& index, size_t begin, size_t end, operand_re
     for (; local != locals_end; ++local) {
         source_line& line = *index.lines[*local];
         if (!line.active || !is_local(line.label)) continue;
-        std::string name = new_anonid();
-        if (!renames.has(line.label)) renames.set(line.label, name, rank++);
-        line.label = name;
+        const anonid_text name = next_anonid();
+        if (!renames.has(line.label)) renames.set(line.label, name.view(), rank++);
+        line.label = name.view();
         line.from_local_label = 1;
     }
     auto [user, users_end] = cursors.users.within(begin, end);

@@ -21,9 +21,9 @@ void rename_body_scope(std::vector<macro_line>& lines, size_t begin, size_t end)
     size_t rank = 0;
     for (size_t i = begin; i <= end; ++i) {
         if (!is_local(lines[i].label)) continue;
-        std::string name = new_anonid();
-        if (!renames.has(lines[i].label)) renames.set(lines[i].label, name, rank++);
-        lines[i].label = name;
+        const anonid_text name = next_anonid();
+        if (!renames.has(lines[i].label)) renames.set(lines[i].label, name.view(), rank++);
+        lines[i].label = name.view();
     }
     if (renames.empty()) return;
     for (size_t i = begin; i <= end; ++i) renames.apply(lines[i].operand, name_mode, nullptr);

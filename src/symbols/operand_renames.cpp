@@ -12,7 +12,10 @@ void operand_renames::set(std::string_view name, std::string_view replacement, s
         it->second = rename{std::string(replacement), rank};
         return;
     }
-    names_.emplace(std::string(name), rename{std::string(replacement), rank});
+    const entry& added = *names_.emplace(std::string(name), rename{std::string(replacement), rank}).first;
+    auto place = std::upper_bound(by_length_.begin(), by_length_.end(), name.size(),
+                                  [](size_t size, const entry* e) { return size < e->first.size(); });
+    by_length_.insert(place, &added);
     auto length = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(name.size(), size_t{0}));
     if (length != lengths_.end() && length->first == name.size()) ++length->second;
     else lengths_.insert(length, {name.size(), 1});
@@ -26,6 +29,7 @@ void operand_renames::erase(std::string_view name) {
     if (names_.empty()) return;
     auto it = names_.find(name);
     if (it == names_.end()) return;
+    by_length_.erase(std::find(by_length_.begin(), by_length_.end(), &*it));
     names_.erase(it);
     auto length = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(name.size(), size_t{0}));
     if (--length->second == 0) lengths_.erase(length);
@@ -38,6 +42,7 @@ void operand_renames::erase(std::string_view name) {
 void operand_renames::clear() {
     for (const auto& [name, unused] : names_) first_chars_[static_cast<unsigned char>(name[0])] = 0;
     names_.clear();
+    by_length_.clear();
     lengths_.clear();
     distinct_first_chars_ = 0;
 }
@@ -67,6 +72,7 @@ size_t operand_renames::next_candidate(std::string_view text, size_t from) const
 // and only with the lengths the names have.
 const operand_renames::entry* operand_renames::next_occurring(std::string_view text, size_t after,
                                                               bool first) const {
+    if (names_.size() <= few_names) return next_occurring_among_few(text, after, first);
     const entry* best = nullptr;
     for (size_t i = next_candidate(text, 0); i != std::string_view::npos; i = next_candidate(text, i + 1)) {
         for (const auto& [length, count] : lengths_) {
@@ -75,6 +81,23 @@ const operand_renames::entry* operand_renames::next_occurring(std::string_view t
             if (it == names_.end()) continue;
             size_t rank = it->second.rank;
             if ((first || rank > after) && (!best || rank < best->second.rank)) best = &*it;
+        }
+    }
+    return best;
+}
+
+// The same matches in the same order as the look-ups by length: at one
+// position at most one name of each length occurs.
+const operand_renames::entry* operand_renames::next_occurring_among_few(std::string_view text, size_t after,
+                                                                        bool first) const {
+    const entry* best = nullptr;
+    for (size_t i = next_candidate(text, 0); i != std::string_view::npos; i = next_candidate(text, i + 1)) {
+        for (const entry* e : by_length_) {
+            const std::string& name = e->first;
+            if (name.size() > text.size() - i) break;
+            if (name[0] != text[i] || !same_exact_name(text.substr(i, name.size()), name)) continue;
+            size_t rank = e->second.rank;
+            if ((first || rank > after) && (!best || rank < best->second.rank)) best = e;
         }
     }
     return best;

@@ -56,7 +56,13 @@ private:
     bool apply_from(const entry* hit, std::string& text, int mode, const source_line* line) const;
     bool apply_to_field(compact_string& text, int mode, const source_line* line) const;
 
+    // The occurring names among a few, compared one by one in length order
+    // instead of looked up for every length.
+    const entry* next_occurring_among_few(std::string_view text, size_t after, bool first) const;
+
+    static constexpr size_t few_names = 8;
     std::unordered_map<std::string, rename, name_hash, std::equal_to<>> names_;
+    std::vector<const entry*> by_length_;  // every name, shortest first
     std::vector<std::pair<size_t, size_t>> lengths_;  // (name length, how many names have it), ascending
     std::array<uint32_t, 256> first_chars_{};         // how many names begin with each character
     size_t distinct_first_chars_ = 0;

@@ -85,6 +85,30 @@ TEST_F(segment_fixture, early_equivalences_reached_by_many_paths_are_evaluated_o
     EXPECT_EQ(int64_t{1} << 62, r.value);
 }
 
+// A name defined again below a line that reads it: each reader takes the
+// nearest definition above itself, the first, a later one or the last
+// (operators go left to right).
+TEST_F(segment_fixture, early_names_defined_again_give_each_reader_the_definition_above_it) {
+    add_line("A", "EQU", "1", line_type::equivalence);
+    add_line("FIRST", "EQU", "A", line_type::equivalence);
+    add_line("A", "EQU", "2", line_type::equivalence);
+    add_line("SECOND", "EQU", "A", line_type::equivalence);
+    add_line("A", "EQU", "3", line_type::equivalence);
+    add_line("THIRD", "EQU", "A", line_type::equivalence);
+    add_line("A", "EQU", "4", line_type::equivalence);
+    source_line* line = add_line("", "DO", "", line_type::directive);
+    const struct {
+        const char* operand;
+        int64_t value;
+    } cases[] = {{"FIRST", 1}, {"SECOND", 2}, {"THIRD", 3}, {"A", 4}, {"FIRST+SECOND*THIRD", 9}};
+    for (const auto& c : cases) {
+        line->operand = c.operand;
+        early_result r = evaluate_early(line, segment);
+        EXPECT_EQ(1, r.outcome) << c.operand;
+        EXPECT_EQ(c.value, r.value) << c.operand;
+    }
+}
+
 TEST_F(segment_fixture, early_name_defined_only_by_itself_is_not_found) {
     // The line's own label is not above it.
     source_line* line = add_line("SELF", "EQU", "SELF", line_type::equivalence);

@@ -37,4 +37,28 @@ TEST(operand_renames, rename_whole_elements_in_rank_order) {
     EXPECT_FALSE(renames.apply(text, variable_mode, nullptr));
 }
 
+// A set of many names finds them by looking up every length instead of
+// comparing each name: both give the same renames in the same order.
+TEST(operand_renames, many_names_rename_as_few_do) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {":L", "D4"}, {"]V+:L", "B2+D4"}, {"#<LONGER", "#<C3"}, {":LOOP", ":LOOP"}, {"LONGER+A1", "C3+D4"},
+    };
+    for (int unused_names : {0, 12}) {
+        operand_renames renames;
+        renames.set(":L", "A1", 0);
+        renames.set("]V", "B2", 1);
+        renames.set("LONGER", "C3", 2);
+        renames.set("A1", "D4", 3);
+        for (int i = 0; i < unused_names; ++i) renames.set("UNUSED" + std::to_string(i), "X", 4 + i);
+        for (const auto& c : cases) {
+            std::string text = c.text;
+            renames.apply(text, variable_mode, nullptr);
+            EXPECT_EQ(c.expected, text) << c.text << " with " << unused_names << " names unused";
+        }
+    }
+}
+
 }  // namespace
