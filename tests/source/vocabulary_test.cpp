@@ -41,6 +41,25 @@ TEST(find_word, names_that_are_no_word) {
     EXPECT_EQ(std::string_view(), word_name(op_id::none));
 }
 
+// The key read in a few wide steps is the key made letter by letter: every
+// byte value at every place of names of every length a word can have, and
+// the lengths no word has.
+TEST(word_key, wide_reads_fold_as_letters_fold) {
+    for (size_t length = 1; length <= 7; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int value = 0; value < 256; ++value) {
+                std::string name(length, 'q');
+                name[at] = static_cast<char>(value);
+                ASSERT_EQ(vocabulary::word_key_by_letter(name), vocabulary::word_key(name))
+                    << "length " << length << ", byte " << value << " at " << at;
+            }
+        }
+    }
+    EXPECT_EQ(0u, vocabulary::word_key(""));
+    EXPECT_EQ(0u, vocabulary::word_key("LONGAXYZ"));
+    EXPECT_EQ(vocabulary::word_key("aBcDeFg"), vocabulary::word_key("AbCdEfG"));
+}
+
 // Names given in the code become ids while compiling.
 TEST(find_word, words_named_in_the_code) {
     static_assert(op_word("ORG").id == op_id::org && op_word("putbin").id == op_id::putbin);
