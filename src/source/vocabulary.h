@@ -221,20 +221,29 @@ static_assert(keys_distinct(), "every word has a name of 1 to 7 characters, and 
 // The id of the word an opcode names, compared without regard to case, or
 // none. (It works on ids rather than pointers into the table so that it stays
 // a constant expression in builds that check pointers.)
-constexpr op_id op_of(std::string_view opcode) {
-    const uint64_t key = vocabulary::word_key(opcode);
+constexpr op_id op_of_key(uint64_t key) {
     if (key == 0) return op_id::none;
     const vocabulary::keyed_word& slot =
         vocabulary::slots.slots[vocabulary::slot_of(key, vocabulary::slots.seeds[vocabulary::bucket_of(key)])];
     return slot.key == key ? slot.id : op_id::none;
 }
+constexpr op_id op_of(std::string_view opcode) { return op_of_key(vocabulary::word_key(opcode)); }
+// The same for a line's field, whose text a word can be is held inside and
+// read in one step.
+inline op_id op_of(const compact_string& opcode) {
+    const size_t n = opcode.size();
+    if (n - 1 >= 7) return op_id::none;  // empty, or longer than 7
+    const uint64_t text = opcode.first_eight_bytes() & (~uint64_t{0} >> (8 * (8 - n)));
+    return op_of_key(vocabulary::fold_bytes(text) | (static_cast<uint64_t>(n) << 56));
+}
 
-// The word named `name`, compared without regard to case; none when there is
-// no such word.
-constexpr const word* find_word(std::string_view name) {
-    const op_id id = op_of(name);
+constexpr const word* word_of(op_id id) {
     return id == op_id::none ? nullptr : &vocabulary::words[static_cast<size_t>(id) - 1];
 }
+// The word named `name`, compared without regard to case; none when there is
+// no such word.
+constexpr const word* find_word(std::string_view name) { return word_of(op_of(name)); }
+inline const word* find_word(const compact_string& name) { return word_of(op_of(name)); }
 
 constexpr std::string_view word_name(op_id id) {
     return id == op_id::none ? std::string_view() : vocabulary::words[static_cast<size_t>(id) - 1].name;

@@ -49,6 +49,14 @@ public:
         return std::string(view().substr(from, count));
     }
     bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+    // The first eight bytes as one number, the first lowest: for a text of
+    // at most 7 characters, which is held inside, they hold it whole; the
+    // bytes past its end are whatever they are.
+    uint64_t first_eight_bytes() const {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, bytes_, sizeof bytes);
+        return bytes;
+    }
     void clear() { release(); }
     operator std::string_view() const { return view(); }
     operator std::string() const { return std::string(view()); }

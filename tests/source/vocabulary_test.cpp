@@ -55,6 +55,22 @@ TEST(word_key, wide_reads_fold_as_letters_fold) {
             }
         }
     }
+    // A field read in one step gives the same ids, whatever its bytes past
+    // the text held before.
+    for (const word& entry : vocabulary::words) {
+        for (const std::string& name : {std::string(entry.name), lower(entry.name)}) {
+            compact_string field("LONGER TEXT HELD BEFORE");
+            field = std::string_view("ZZZZZZZZZZZZZZ");
+            field = std::string_view(name);
+            EXPECT_EQ(entry.id, op_of(field)) << name;
+            EXPECT_EQ(&entry, find_word(field)) << name;
+        }
+    }
+    for (const char* name : {"", "LDAX", "LD", "LDA ", "PUTBINX", "LONGAXYZ", "LD\xC1", "ANOPQRSTUVWXYZ"}) {
+        compact_string field("ZZZZZZZZZZZZZZZ");
+        field = std::string_view(name);
+        EXPECT_EQ(op_id::none, op_of(field)) << name;
+    }
     EXPECT_EQ(0u, vocabulary::word_key(""));
     EXPECT_EQ(0u, vocabulary::word_key("LONGAXYZ"));
     EXPECT_EQ(vocabulary::word_key("aBcDeFg"), vocabulary::word_key("AbCdEfG"));
