@@ -52,8 +52,12 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
 }
 
 // The word of an include line (PUT, PUTBIN or USE with an operand), or none.
+// An opcode that starts with neither P nor U (in either case) is passed
+// over without a look-up: that is nearly every line.
 op_id include_word(const source_line& line) {
-    if (line.operand.empty()) return op_id::none;
+    if (line.operand.empty() || line.opcode.empty()) return op_id::none;
+    const char first = static_cast<char>(line.opcode[0] & 0xDF);
+    if (first != 'P' && first != 'U') return op_id::none;
     const op_id op = op_of(line.opcode);
     return op == op_id::put || op == op_id::putbin || op == op_id::use ? op : op_id::none;
 }
