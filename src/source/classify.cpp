@@ -78,32 +78,44 @@ classify_outcome look_up_opcode(source_line& line, const word* named, const macr
     return classify_outcome::typed;
 }
 
-// The opcode is looked up once; the rules below compare its id.
+// The opcode is looked up once; the rules compare its id. Only ERR, DAT,
+// ENT and EXT lines have rules of their own before the look-up, which
+// takes them too when their own rules do not.
 classify_outcome classify_line(source_line& line, const macro_words& callable, omf_segment& segment) {
     const word* named = find_word(line.opcode);
     line.op = named ? named->id : op_id::none;
-    const bool has_label = !line.label.empty();
-    if (line.opcode.empty() && (has_label || line.operand.empty())) {
+    if (line.opcode.empty()) {
+        if (line.label.empty() && !line.operand.empty()) return classify_outcome::unknown;
         line.type = line_type::empty;
-    } else if (line.op == op_id::err && !line.operand.empty()) {
+        return classify_outcome::typed;
+    }
+    switch (line.op) {
+    case op_id::err:
+        if (line.operand.empty()) break;
         line.type = line_type::code;
-    } else if (line.op == op_id::dat) {
+        return classify_outcome::typed;
+    case op_id::dat:
         line.type = line_type::directive;
         if (!line.operand.empty()) insert_date_line(line);
-    } else if (line.op == op_id::ent && has_label) {
-        line.type = line_type::global;
-    } else if (line.op == op_id::ent && !line.operand.empty()) {
-        return declare_global_names(line, segment);
-    } else if (line.op == op_id::ext && has_label) {
-        line.type = line_type::external;
-    } else if (line.op == op_id::ext && !line.operand.empty()) {
-        return declare_external_names(line);
-    } else if (line.opcode.empty()) {
-        return classify_outcome::unknown;
-    } else {
-        return look_up_opcode(line, named, callable, segment);
+        return classify_outcome::typed;
+    case op_id::ent:
+        if (!line.label.empty()) {
+            line.type = line_type::global;
+            return classify_outcome::typed;
+        }
+        if (!line.operand.empty()) return declare_global_names(line, segment);
+        break;
+    case op_id::ext:
+        if (!line.label.empty()) {
+            line.type = line_type::external;
+            return classify_outcome::typed;
+        }
+        if (!line.operand.empty()) return declare_external_names(line);
+        break;
+    default:
+        break;
     }
-    return classify_outcome::typed;
+    return look_up_opcode(line, named, callable, segment);
 }
 
 void report_unknown_line(const source_line& line, const macro* expanded, omf_segment& segment) {

@@ -4,6 +4,7 @@
 #include "expand/macros.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -50,9 +51,15 @@ std::unique_ptr<source_file> load_include(const source_line& line, int number) {
     return file;
 }
 
-bool is_include_line(const source_line& line) {
-    if (line.operand.empty()) return false;
-    return opcode_is(line, "PUT") || opcode_is(line, "PUTBIN") || opcode_is(line, "USE");
+// The word of an include line (PUT, PUTBIN or USE with an operand), or none.
+// An opcode that starts with neither P nor U (in either case) is passed
+// over without a look-up: that is nearly every line.
+op_id include_word(const source_line& line) {
+    if (line.operand.empty() || line.opcode.empty()) return op_id::none;
+    const char first = static_cast<char>(line.opcode[0] & 0xDF);
+    if (first != 'P' && first != 'U') return op_id::none;
+    const op_id op = op_of(line.opcode);
+    return op == op_id::put || op == op_id::putbin || op == op_id::use ? op : op_id::none;
 }
 
 }  // namespace
@@ -75,9 +82,9 @@ void load_segment_sources(const std::string& master_path, const std::string& mac
     int number = 1;
     for (source_line* line = master->first_line; line;) {
         source_line* following = line->next;
-        if (is_include_line(*line) &&
-            !(opcode_is(*line, "USE") &&
-              is_macro_file(line->operand, get_parameter().source_folder, macro_folder))) {
+        const op_id include = include_word(*line);
+        if (include != op_id::none &&
+            !(include == op_id::use && is_macro_file(line->operand, get_parameter().source_folder, macro_folder))) {
             std::unique_ptr<source_file> file = load_include(*line, ++number);
             source_file* included = file.get();
             add_source_file(segment, std::move(file));

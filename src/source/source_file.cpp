@@ -40,6 +40,12 @@ void cut_into_lines(source_file& file) {
     }
 }
 
+// Whether the opcode is END in any case: a letter's case bit cleared gives
+// its capital, and no other byte gives E, N or D.
+bool names_end(std::string_view opcode) {
+    return opcode.size() == 3 && (opcode[0] & 0xDF) == 'E' && (opcode[1] & 0xDF) == 'N' && (opcode[2] & 0xDF) == 'D';
+}
+
 void append_line(source_file& file, source_line* line) {
     if (file.last_line)
         file.last_line->next = line;
@@ -82,6 +88,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     const int count = static_cast<int>(file->line_starts.size());
     file->owned_lines.reserve(file->line_starts.size());
     file->line_count = count;
+    line_place place{file->name, 0, file->path};
+    std::string joined;
     for (int position = 0; position < count; ++position) {
         size_t start = file->line_starts[position];
         size_t end = position + 1 < count ? file->line_starts[position + 1] - 1 : file->text.size();
@@ -90,9 +98,9 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(*file, position, raw);
+        source_line* line = build_source_line(*file, position, raw, place, joined);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
-        if (stop_at_end && opcode_is(*line, "END")) {
+        if (stop_at_end && names_end(line->opcode)) {
             file->line_count = position + 1;
             file->owned_lines.drop_last();
             break;

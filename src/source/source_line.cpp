@@ -84,9 +84,25 @@ source_line* make_source_line(source_file& owner) {
     return line;
 }
 
+namespace {
+
+// The first character of the line decides most lines at once: a label, or
+// a comment mark. A line that starts with blanks, or with a LF or NUL that
+// trimming may cut, is left to first_visible.
+int leading_visible(std::string_view raw) {
+    if (!raw.empty()) {
+        const unsigned char c = static_cast<unsigned char>(raw[0]);
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\0') return c;
+    }
+    return first_visible(raw);
+}
+
+}  // namespace
+
 // A full-line comment keeps its text in `text` only; its comment field stays
 // empty. The fields are copied straight from the line's text.
-source_line* build_source_line(source_file& file, int position, std::string_view raw) {
+source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
+                               std::string& joined) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
@@ -95,18 +111,18 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    int first = first_visible(raw);
-    if (first != -1 && first != ';' && first != '*') {
-        std::string joined;
-        line_field_views fields = split_line_views(raw, line_place{file.name, line->line_number, file.path}, joined);
-        // The texts of a new record are empty: only those the line has are copied.
-        if (!fields.label.empty()) line->label = fields.label;
-        if (!fields.opcode.empty()) line->opcode = fields.opcode;
-        if (!fields.operand.empty()) line->operand = fields.operand;
-        if (!fields.comment.empty()) line->comment = fields.comment;
-    } else {
+    const int first = leading_visible(raw);
+    if (first == -1 || first == ';' || first == '*') {
         line->type = first == -1 ? line_type::empty : line_type::comment;
+        return line;
     }
+    place.line_number = line->line_number;
+    const line_field_views fields = split_line_views(raw, place, joined);
+    // The texts of a new record are empty: only those the line has are copied.
+    if (!fields.label.empty()) line->label = fields.label;
+    if (!fields.opcode.empty()) line->opcode = fields.opcode;
+    if (!fields.operand.empty()) line->operand = fields.operand;
+    if (!fields.comment.empty()) line->comment = fields.comment;
     return line;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "store/records.h"
@@ -93,7 +94,7 @@ static_assert(static_cast<size_t>(op_id::pmc_chevrons) == words.size());
 
 // A word's name as one number: its length in the top byte, its letters
 // folded to capitals in the bytes below. 0 for a name no word can have.
-constexpr uint64_t word_key(std::string_view name) {
+constexpr uint64_t word_key_by_letter(std::string_view name) {
     if (name.empty() || name.size() > 7) return 0;
     uint64_t key = static_cast<uint64_t>(name.size()) << 56;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -104,8 +105,43 @@ constexpr uint64_t word_key(std::string_view name) {
     return key;
 }
 
-// The words by key in an open-addressing table made while compiling: a
-// look-up hashes the key and probes a slot or two.
+// The bytes of a name of 1 to 7 characters, the first lowest, read without
+// a loop and never past its end: two reads that overlap for 4 to 7
+// characters (the bytes both hold are the same), three single bytes below.
+inline uint64_t name_bytes(const char* p, size_t n) {
+    auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    if (n >= 4) {
+        uint32_t low = 0, high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return uint64_t{low} | (uint64_t{high} << (8 * (n - 4)));
+    }
+    return byte(0) | (byte(n >> 1) << (8 * (n >> 1))) | (byte(n - 1) << (8 * (n - 1)));
+}
+
+// Lower-case ASCII letters to capitals in every byte at once: a byte
+// changes when its low seven bits lie in 'a'..'z' and its top bit is clear.
+constexpr uint64_t fold_bytes(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t tops = 0x8080808080808080ull;
+    const uint64_t low7 = bytes & ~tops;
+    const uint64_t from_a = low7 + (0x80 - 'a') * ones;      // top bit: at least 'a'
+    const uint64_t past_z = low7 + (0x80 - 'z' - 1) * ones;  // top bit: past 'z'
+    const uint64_t lower = from_a & ~past_z & ~bytes & tops;
+    return bytes ^ (lower >> 2);  // 0x80 >> 2 is the case bit
+}
+
+constexpr uint64_t word_key(std::string_view name) {
+    if (std::is_constant_evaluated()) return word_key_by_letter(name);
+    const size_t n = name.size();
+    if (n - 1 >= 7) return 0;  // empty, or longer than 7
+    return fold_bytes(name_bytes(name.data(), n)) | (static_cast<uint64_t>(n) << 56);
+}
+
+// The words by key in a table made while compiling, with no two words in
+// one slot: a key picks a bucket, and the bucket's seed sends each of its
+// keys to a slot of its own (hash and displace). A look-up reads one seed
+// and one slot.
 struct keyed_word {
     uint64_t key = 0;  // 0: an empty slot
     op_id id = op_id::none;
@@ -113,27 +149,65 @@ struct keyed_word {
 constexpr int slot_bits = 9;
 constexpr size_t slot_count = size_t{1} << slot_bits;  // a third full
 static_assert(slot_count >= 3 * words.size());
+constexpr int bucket_bits = 6;
+constexpr size_t bucket_count = size_t{1} << bucket_bits;
 
-// Fibonacci hashing: the top bits of the key times 2^64 over the golden ratio.
-constexpr size_t first_slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits); }
-
-consteval std::array<keyed_word, slot_count> make_slots() {
-    std::array<keyed_word, slot_count> slots{};
-    for (const word& entry : words) {
-        const uint64_t key = word_key(entry.name);
-        size_t i = first_slot(key);
-        while (slots[i].key != 0) i = (i + 1) % slot_count;
-        slots[i] = {key, entry.id};
-    }
-    return slots;
+constexpr size_t bucket_of(uint64_t key) { return (key * 0xC2B2AE3D27D4EB4Full) >> (64 - bucket_bits); }
+// Fibonacci hashing of the key moved by the seed.
+constexpr size_t slot_of(uint64_t key, uint16_t seed) {
+    return ((key + seed * 0xD6E8FEB86659FD93ull) * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits);
 }
-inline constexpr std::array<keyed_word, slot_count> slots = make_slots();
+
+struct word_slots {
+    std::array<uint16_t, bucket_count> seeds{};
+    std::array<keyed_word, slot_count> slots{};
+};
+
+// Whether every key of `bucket` goes to a free slot of its own with `seed`.
+consteval bool seed_fits(const word_slots& made, size_t bucket, uint16_t seed) {
+    std::array<size_t, words.size()> taken{};
+    size_t count = 0;
+    for (const word& entry : words) {
+        const uint64_t key = word_key_by_letter(entry.name);
+        if (bucket_of(key) != bucket) continue;
+        const size_t slot = slot_of(key, seed);
+        if (made.slots[slot].key != 0) return false;
+        for (size_t i = 0; i < count; ++i)
+            if (taken[i] == slot) return false;
+        taken[count++] = slot;
+    }
+    return true;
+}
+
+// Buckets are placed fullest first, each with the first seed that fits.
+consteval word_slots make_slots() {
+    word_slots made;
+    std::array<size_t, bucket_count> sizes{};
+    for (const word& entry : words) ++sizes[bucket_of(word_key_by_letter(entry.name))];
+    for (size_t size = words.size(); size > 0; --size) {
+        for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
+            if (sizes[bucket] != size) continue;
+            uint16_t seed = 0;
+            while (!seed_fits(made, bucket, seed)) {
+                if (seed == UINT16_MAX) throw "no seed places the bucket";
+                ++seed;
+            }
+            made.seeds[bucket] = seed;
+            for (const word& entry : words) {
+                const uint64_t key = word_key_by_letter(entry.name);
+                if (bucket_of(key) == bucket) made.slots[slot_of(key, seed)] = {key, entry.id};
+            }
+        }
+    }
+    return made;
+}
+inline constexpr word_slots slots = make_slots();
 
 // Every name is a key of its own: 1 to 7 characters, no two the same.
 consteval bool keys_distinct() {
     std::array<uint64_t, words.size()> keys{};
     for (size_t i = 0; i < words.size(); ++i) {
-        keys[i] = word_key(words[i].name);
+        keys[i] = word_key_by_letter(words[i].name);
         if (keys[i] == 0) return false;
         for (size_t j = 0; j < i; ++j)
             if (keys[i] == keys[j]) return false;
@@ -147,22 +221,29 @@ static_assert(keys_distinct(), "every word has a name of 1 to 7 characters, and 
 // The id of the word an opcode names, compared without regard to case, or
 // none. (It works on ids rather than pointers into the table so that it stays
 // a constant expression in builds that check pointers.)
-constexpr op_id op_of(std::string_view opcode) {
-    const uint64_t key = vocabulary::word_key(opcode);
+constexpr op_id op_of_key(uint64_t key) {
     if (key == 0) return op_id::none;
-    for (size_t i = vocabulary::first_slot(key);; i = (i + 1) % vocabulary::slot_count) {
-        const vocabulary::keyed_word& slot = vocabulary::slots[i];
-        if (slot.key == key) return slot.id;
-        if (slot.key == 0) return op_id::none;
-    }
+    const vocabulary::keyed_word& slot =
+        vocabulary::slots.slots[vocabulary::slot_of(key, vocabulary::slots.seeds[vocabulary::bucket_of(key)])];
+    return slot.key == key ? slot.id : op_id::none;
+}
+constexpr op_id op_of(std::string_view opcode) { return op_of_key(vocabulary::word_key(opcode)); }
+// The same for a line's field, whose text a word can be is held inside and
+// read in one step.
+inline op_id op_of(const compact_string& opcode) {
+    const size_t n = opcode.size();
+    if (n - 1 >= 7) return op_id::none;  // empty, or longer than 7
+    const uint64_t text = opcode.first_eight_bytes() & (~uint64_t{0} >> (8 * (8 - n)));
+    return op_of_key(vocabulary::fold_bytes(text) | (static_cast<uint64_t>(n) << 56));
 }
 
-// The word named `name`, compared without regard to case; none when there is
-// no such word.
-constexpr const word* find_word(std::string_view name) {
-    const op_id id = op_of(name);
+constexpr const word* word_of(op_id id) {
     return id == op_id::none ? nullptr : &vocabulary::words[static_cast<size_t>(id) - 1];
 }
+// The word named `name`, compared without regard to case; none when there is
+// no such word.
+constexpr const word* find_word(std::string_view name) { return word_of(op_of(name)); }
+inline const word* find_word(const compact_string& name) { return word_of(op_of(name)); }
 
 constexpr std::string_view word_name(op_id id) {
     return id == op_id::none ? std::string_view() : vocabulary::words[static_cast<size_t>(id) - 1].name;

@@ -49,6 +49,14 @@ public:
         return std::string(view().substr(from, count));
     }
     bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+    // The first eight bytes as one number, the first lowest: for a text of
+    // at most 7 characters, which is held inside, they hold it whole; the
+    // bytes past its end are whatever they are.
+    uint64_t first_eight_bytes() const {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, bytes_, sizeof bytes);
+        return bytes;
+    }
     void clear() { release(); }
     operator std::string_view() const { return view(); }
     operator std::string() const { return std::string(view()); }
@@ -88,10 +96,33 @@ private:
     // may be a view of this string's own characters.
     void assign(std::string_view text) {
         if (text.size() <= inline_capacity && !on_heap()) {
-            if (!text.empty()) std::memmove(bytes_, text.data(), text.size());
+            copy_inline(text.data(), text.size());
             set_inline_size(text.size());
         } else {
             assign_long(text);
+        }
+    }
+    // Up to 15 characters in two reads that overlap (three single bytes
+    // under 4), never past the text's end; all are read before any is
+    // written, so the text may overlap the bytes.
+    void copy_inline(const char* p, size_t n) {
+        if (n >= 8) {
+            uint64_t head = 0, tail = 0;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+            std::memcpy(bytes_, &head, 8);
+            std::memcpy(bytes_ + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head = 0, tail = 0;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            std::memcpy(bytes_, &head, 4);
+            std::memcpy(bytes_ + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char first = p[0], middle = p[n >> 1], last = p[n - 1];
+            bytes_[0] = static_cast<unsigned char>(first);
+            bytes_[n >> 1] = static_cast<unsigned char>(middle);
+            bytes_[n - 1] = static_cast<unsigned char>(last);
         }
     }
     void assign_long(std::string_view text);

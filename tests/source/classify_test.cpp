@@ -107,6 +107,18 @@ TEST(classify_lines, macros_come_first) {
     EXPECT_EQ(2, s.result);
 }
 
+// ERR, DAT, ENT and EXT lines that their own rules take are never macro
+// calls; the others go on to the look-up, macros first.
+TEST(classify_lines, special_words_before_and_after_macros) {
+    classified s(" ERR 1\n ERR\n DAT\nLAB ENT\n ENT\n ENT N\nLAB EXT\n EXT\n EXT X\n",
+                 {"ERR", "DAT", "ENT", "EXT"});
+    EXPECT_EQ((std::vector<std::string>{"|ERR|1|5", "|ERR||7", "|DAT||2",
+                                        "LAB|ENT||9", "|ENT||7", "|ENT|N|8", "N|ENT||9", "LAB|EXT||10", "|EXT||7",
+                                        "X|EXT||10", "|||8"}),
+              s.summary());
+    EXPECT_EQ(0, s.result);
+}
+
 TEST(classify_lines, unknown_line_messages) {
     classified s(" NOP\n FOO 1 ;x\nBAR\n\tBAZ\n");
     EXPECT_EQ(2, s.result);

@@ -41,6 +41,41 @@ TEST(find_word, names_that_are_no_word) {
     EXPECT_EQ(std::string_view(), word_name(op_id::none));
 }
 
+// The key read in a few wide steps is the key made letter by letter: every
+// byte value at every place of names of every length a word can have, and
+// the lengths no word has.
+TEST(word_key, wide_reads_fold_as_letters_fold) {
+    for (size_t length = 1; length <= 7; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int value = 0; value < 256; ++value) {
+                std::string name(length, 'q');
+                name[at] = static_cast<char>(value);
+                ASSERT_EQ(vocabulary::word_key_by_letter(name), vocabulary::word_key(name))
+                    << "length " << length << ", byte " << value << " at " << at;
+            }
+        }
+    }
+    // A field read in one step gives the same ids, whatever its bytes past
+    // the text held before.
+    for (const word& entry : vocabulary::words) {
+        for (const std::string& name : {std::string(entry.name), lower(entry.name)}) {
+            compact_string field("LONGER TEXT HELD BEFORE");
+            field = std::string_view("ZZZZZZZZZZZZZZ");
+            field = std::string_view(name);
+            EXPECT_EQ(entry.id, op_of(field)) << name;
+            EXPECT_EQ(&entry, find_word(field)) << name;
+        }
+    }
+    for (const char* name : {"", "LDAX", "LD", "LDA ", "PUTBINX", "LONGAXYZ", "LD\xC1", "ANOPQRSTUVWXYZ"}) {
+        compact_string field("ZZZZZZZZZZZZZZZ");
+        field = std::string_view(name);
+        EXPECT_EQ(op_id::none, op_of(field)) << name;
+    }
+    EXPECT_EQ(0u, vocabulary::word_key(""));
+    EXPECT_EQ(0u, vocabulary::word_key("LONGAXYZ"));
+    EXPECT_EQ(vocabulary::word_key("aBcDeFg"), vocabulary::word_key("AbCdEfG"));
+}
+
 // Names given in the code become ids while compiling.
 TEST(find_word, words_named_in_the_code) {
     static_assert(op_word("ORG").id == op_id::org && op_word("putbin").id == op_id::putbin);
