@@ -163,40 +163,50 @@ struct word_slots {
     std::array<keyed_word, slot_count> slots{};
 };
 
-// Whether every key of `bucket` goes to a free slot of its own with `seed`.
-consteval bool seed_fits(const word_slots& made, size_t bucket, uint16_t seed) {
+// Whether the `count` keys of one bucket (`members` index `keys`) each go to
+// a free slot of their own with `seed`.
+consteval bool seed_fits(const word_slots& made, const std::array<uint64_t, words.size()>& keys,
+                         const std::array<size_t, words.size()>& members, size_t count, uint16_t seed) {
     std::array<size_t, words.size()> taken{};
-    size_t count = 0;
-    for (const word& entry : words) {
-        const uint64_t key = word_key_by_letter(entry.name);
-        if (bucket_of(key) != bucket) continue;
-        const size_t slot = slot_of(key, seed);
+    for (size_t m = 0; m < count; ++m) {
+        const size_t slot = slot_of(keys[members[m]], seed);
         if (made.slots[slot].key != 0) return false;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < m; ++i)
             if (taken[i] == slot) return false;
-        taken[count++] = slot;
+        taken[m] = slot;
     }
     return true;
 }
 
 // Buckets are placed fullest first, each with the first seed that fits.
+// The keys and their buckets are worked out once, so that the search stays
+// well inside the compile-time step limits of the compilers.
 consteval word_slots make_slots() {
-    word_slots made;
+    constexpr size_t n = words.size();
+    std::array<uint64_t, n> keys{};
+    std::array<size_t, n> bucket{};
     std::array<size_t, bucket_count> sizes{};
-    for (const word& entry : words) ++sizes[bucket_of(word_key_by_letter(entry.name))];
-    for (size_t size = words.size(); size > 0; --size) {
-        for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
-            if (sizes[bucket] != size) continue;
+    size_t largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        keys[i] = word_key_by_letter(words[i].name);
+        bucket[i] = bucket_of(keys[i]);
+        if (++sizes[bucket[i]] > largest) largest = sizes[bucket[i]];
+    }
+    word_slots made;
+    for (size_t size = largest; size > 0; --size) {
+        for (size_t b = 0; b < bucket_count; ++b) {
+            if (sizes[b] != size) continue;
+            std::array<size_t, n> members{};
+            size_t count = 0;
+            for (size_t i = 0; i < n; ++i)
+                if (bucket[i] == b) members[count++] = i;
             uint16_t seed = 0;
-            while (!seed_fits(made, bucket, seed)) {
+            while (!seed_fits(made, keys, members, count, seed)) {
                 if (seed == UINT16_MAX) throw "no seed places the bucket";
                 ++seed;
             }
-            made.seeds[bucket] = seed;
-            for (const word& entry : words) {
-                const uint64_t key = word_key_by_letter(entry.name);
-                if (bucket_of(key) == bucket) made.slots[slot_of(key, seed)] = {key, entry.id};
-            }
+            made.seeds[b] = seed;
+            for (size_t m = 0; m < count; ++m) made.slots[slot_of(keys[members[m]], seed)] = {keys[members[m]], words[members[m]].id};
         }
     }
     return made;
