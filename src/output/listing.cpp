@@ -4,8 +4,9 @@
 #include "output/listing.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <ostream>
+#include <string_view>
 
 #include "output/output_file.h"
 #include "store/diagnostics.h"
@@ -31,7 +32,7 @@ bool is_listed(const source_line& line) {
     return !(expansion_only && line.from_source == 0);
 }
 
-int width_of(const std::string& text) { return static_cast<int>(text.size()); }
+int width_of(std::string_view text) { return static_cast<int>(text.size()); }
 
 listing_widths measure_widths(omf_segment& segment, source_line* first) {
     listing_widths widths;
@@ -65,11 +66,6 @@ size_t data_byte_count(const source_line& line) {
     return static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(line.object.size())));
 }
 
-void append_left(std::string& out, const std::string& text, int width) {
-    out += text;
-    if (width_of(text) < width) out.append(static_cast<size_t>(width - width_of(text)), ' ');
-}
-
 std::string rule_line(const listing_widths& widths) {
     return "------+----" + std::string(static_cast<size_t>(widths.file) + 2, '-') +
            "------+-------------+----+---------+------+-----------------------+"
@@ -83,108 +79,208 @@ std::string header(const listing_widths& widths) {
     return rule_line(widths) + title + rule_line(widths);
 }
 
-// The row is built by hand rather than by format strings: the listing has a
-// row per line, and formatting was most of its cost.
+// The rows are written by hand through a cursor, into room made for a whole
+// row at once, rather than by format strings or appends of one field at a
+// time: the listing has a row per line, and formatting was most of its cost.
 
-// `value` in decimal, right-aligned in `width` characters (printf's "%*d").
-void append_decimal(std::string& out, int64_t value, int width) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    int length = static_cast<int>(end - digits);
-    if (length < width) out.append(static_cast<size_t>(width - length), ' ');
-    out.append(digits, end);
+// Room beyond a row's own characters: a run of spaces is written 32 at a
+// time, so the cursor may write up to 32 characters past where it stops.
+constexpr size_t room_slack = 64;
+
+// The listing text: rows are written at `used`, into room that `room` makes;
+// the characters past `used` are scratch.
+struct listing_text {
+    std::string bytes = std::string(size_t{1} << 16, ' ');
+    size_t used = 0;
+
+    // A cursor with at least `count` characters of room after it.
+    char* room(size_t count) {
+        if (bytes.size() - used < count) bytes.resize(std::max(bytes.size() * 2, used + count));
+        return bytes.data() + used;
+    }
+    void end_at(const char* cursor) { used = static_cast<size_t>(cursor - bytes.data()); }
+};
+
+char* put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
-// `value` as `count` capital hex digits, zeros in front (printf's "%0*X").
-void append_hex(std::string& out, uint32_t value, int count) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
+char* put_spaces(char* at, int count) {
+    static constexpr char spaces[] = "                                ";
+    if (count <= 0) return at;
+    if (count <= 32)
+        std::memcpy(at, spaces, 32);
+    else
+        std::memset(at, ' ', static_cast<size_t>(count));
+    return at + count;
 }
 
-// A byte as two capital hex digits and a space.
-void append_byte(std::string& out, uint8_t byte) {
-    append_hex(out, byte, 2);
-    out += ' ';
+// `text` with spaces after it up to `width` characters (printf's "%-*s").
+char* put_left(char* at, std::string_view text, int width) {
+    return put_spaces(put(at, text), width - width_of(text));
 }
 
 // `text` right-aligned in `width` characters (printf's "%*s").
-void append_right(std::string& out, const std::string& text, int width) {
-    if (width_of(text) < width) out.append(static_cast<size_t>(width - width_of(text)), ' ');
-    out += text;
+char* put_right(char* at, std::string_view text, int width) {
+    return put(put_spaces(at, width - width_of(text)), text);
 }
 
-// The 16 characters between the address and the source fields.
-std::string object_column(const source_line& line) {
-    std::string column;
+// `value` in decimal, right-aligned in `width` characters (printf's "%*d").
+char* put_decimal(char* at, int64_t value, int width) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* first = end;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--first = '-';
+    at = put_spaces(at, width - static_cast<int>(end - first));
+    while (first != end) *at++ = *first++;
+    return at;
+}
+
+// Every byte as two capital hex digits, "00" to "FF" one after the other.
+struct hex_pairs {
+    char text[512];
+    constexpr hex_pairs() : text() {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int byte = 0; byte < 256; ++byte) {
+            text[2 * byte] = digits[byte >> 4];
+            text[2 * byte + 1] = digits[byte & 15];
+        }
+    }
+};
+constexpr hex_pairs byte_hex;
+
+// A byte as two capital hex digits (printf's "%02X" of a byte).
+char* put_hex_pair(char* at, uint8_t byte) {
+    std::memcpy(at, byte_hex.text + 2 * byte, 2);
+    return at + 2;
+}
+
+// A byte as two capital hex digits and a space.
+char* put_byte(char* at, uint8_t byte) {
+    at = put_hex_pair(at, byte);
+    *at = ' ';
+    return at + 1;
+}
+
+// The 16 characters between the address and the source fields: at most four
+// object bytes, the opcode first on a code line, then the bar.
+char* put_object_column(char* at, const source_line& line) {
+    std::memcpy(at, "               |", 16);
+    char* cell = at + 3;
     if (line.type == line_type::code) {
-        column = " : ";
-        append_byte(column, line.opcode_byte);
-        int64_t operand_count = std::min<int64_t>(line.size - 1, 4);
-        for (int64_t i = 0; i < operand_count; ++i) append_byte(column, line.operand_bytes[i]);
+        std::memcpy(at, " : ", 3);
+        cell = put_byte(cell, line.opcode_byte);
+        int64_t operand_count = std::clamp<int64_t>(line.size - 1, 0, 3);
+        for (int64_t i = 0; i < operand_count; ++i) cell = put_byte(cell, line.operand_bytes[i]);
     } else if (line.type == line_type::data) {
-        column = " : ";
+        std::memcpy(at, " : ", 3);
         size_t count = std::min<size_t>(data_byte_count(line), 4);
-        for (size_t i = 0; i < count; ++i) append_byte(column, line.object[i]);
+        const uint8_t* object = line.object.data();
+        for (size_t i = 0; i < count; ++i) cell = put_byte(cell, object[i]);
     }
-    column.resize(15, ' ');
-    return column + "|";
+    return at + 16;
 }
 
-void append_row(std::string& out, const source_line& line, const listing_widths& widths) {
-    const source_file* file = line.file;
-    append_decimal(out, line.index, 5);
-    out += " | ";
-    append_decimal(out, file ? file->number : 0, 2);
-    out += ' ';
-    append_right(out, file ? file->name : std::string(), widths.file);
-    out += "  ";
-    append_decimal(out, line.line_number, 5);
-    out += " | ";
-    out += type_text(line);
-    out += " | ";
-    out += line.m_flag;
-    out += line.x_flag;
-    out += " |";
-    out += line.relocation_text;
-    out += "| ";
-    append_decimal(out, shown_size(line), 4);
-    out += " | ";
-    append_hex(out, static_cast<uint32_t>(line.bank & 0xFF), 2);
-    out += '/';
-    append_hex(out, static_cast<uint32_t>(line.address & 0xFFFF), 4);
+// The file's number and name with the blanks around them ("%2d %*s  "), the
+// same on every row of a file: made again only when the file changes.
+struct file_cell {
+    const source_file* file = nullptr;
+    bool made = false;
+    std::string text;
+};
+
+const std::string& cell_of(file_cell& cell, const source_file* file, const listing_widths& widths) {
+    if (cell.made && cell.file == file) return cell.text;
+    std::string_view name = file ? std::string_view(file->name) : std::string_view();
+    std::string text(static_cast<size_t>(widths.file) + name.size() + room_slack, ' ');
+    char* at = put_decimal(text.data(), file ? file->number : 0, 2);
+    *at++ = ' ';
+    at = put_right(at, name, widths.file);
+    at = put(at, "  ");
+    text.resize(static_cast<size_t>(at - text.data()));
+    cell = {file, true, std::move(text)};
+    return cell.text;
+}
+
+// More than the characters the row of `line` can take, continuation rows
+// apart: its variable fields, the widths they are padded to, the decimals at
+// their widest and the fixed columns.
+size_t row_room(const source_line& line, const listing_widths& widths, size_t file_cell_size) {
+    return 256 + room_slack + file_cell_size + line.relocation_text.size() + line.text.size() + line.label.size() +
+           line.opcode.size() + line.operand.size() + line.comment.size() +
+           static_cast<size_t>(widths.label + widths.opcode + widths.operand);
+}
+
+// Position, file, type, flags, relocation, size and address.
+char* put_row_front(char* at, const source_line& line, const std::string& file) {
+    at = put_decimal(at, line.index, 5);
+    at = put(at, " | ");
+    at = put(at, file);
+    at = put_decimal(at, line.line_number, 5);
+    at = put(at, " | ");
+    std::memcpy(at, type_text(line), 11);
+    at = put(at + 11, " | ");
+    *at++ = line.m_flag;
+    *at++ = line.x_flag;
+    at = put(at, " |");
+    at = put(at, line.relocation_text.view());
+    at = put(at, "| ");
+    at = put_decimal(at, shown_size(line), 4);
+    at = put(at, " | ");
+    at = put_hex_pair(at, static_cast<uint8_t>(line.bank & 0xFF));
+    *at++ = '/';
+    at = put_hex_pair(at, static_cast<uint8_t>((line.address >> 8) & 0xFF));
+    return put_hex_pair(at, static_cast<uint8_t>(line.address & 0xFF));
+}
+
+void append_row(listing_text& out, const source_line& line, const listing_widths& widths, file_cell& cell) {
+    const std::string& file = cell_of(cell, line.file, widths);
+    char* at = put_row_front(out.room(row_room(line, widths, file.size())), line, file);
     if (line.type == line_type::comment) {
-        out += "               | ";
-        out += line.text;
-        out += '\n';
-        return;
+        at = put(at, "               | ");
+        at = put(at, line.text.view());
+    } else {
+        bool empty = line.type == line_type::empty;
+        at = put_object_column(at, line);
+        *at++ = ' ';
+        at = put_left(at, line.label.view(), widths.label);
+        at = put(at, "  ");
+        at = put_left(at, empty ? std::string_view() : line.opcode.view(), widths.opcode);
+        at = put(at, "  ");
+        at = put_left(at, empty ? std::string_view() : line.operand.view(), widths.operand);
+        at = put(at, line.comment.view());
     }
-    bool empty = line.type == line_type::empty;
-    out += object_column(line);
-    out += ' ';
-    append_left(out, line.label, widths.label);
-    out += "  ";
-    append_left(out, empty ? std::string() : line.opcode, widths.opcode);
-    out += "  ";
-    append_left(out, empty ? std::string() : line.operand, widths.operand);
-    out += line.comment;
-    out += '\n';
+    *at++ = '\n';
+    out.end_at(at);
+}
+
+// The blank columns in front of the bytes of a continuation row.
+std::string continuation_lead(const listing_widths& widths) {
+    return "      |    " + std::string(static_cast<size_t>(widths.file) + 2, ' ') +
+           "      |             |    |         |      |           ";
 }
 
 // Bytes 5 and on of a data line, four to a row, under the object column.
-void append_continuation_rows(std::string& out, const source_line& line, const listing_widths& widths) {
+void append_continuation_rows(listing_text& out, const source_line& line, const std::string& lead) {
     if (line.type != line_type::data) return;
     size_t count = data_byte_count(line);
-    std::string lead = "      |    " + std::string(static_cast<size_t>(widths.file) + 2, ' ') +
-                       "      |             |    |         |      |           ";
+    const uint8_t* object = line.object.data();
     for (size_t start = 4; start < count; start += 4) {
-        out += lead;
+        char* at = put(out.room(lead.size() + room_slack), lead);
         for (size_t i = start; i < start + 4; ++i) {
             if (i < count)
-                append_byte(out, line.object[i]);
+                at = put_byte(at, object[i]);
             else
-                out += "   ";
+                at = put(at, "   ");
         }
-        out += "|\n";
+        at = put(at, "|\n");
+        out.end_at(at);
     }
 }
 
@@ -196,13 +292,20 @@ int write_listing(const std::string& file_name, omf_segment& segment) {
     source_line* first = master->first_line;
     listing_widths widths = measure_widths(segment, first);
 
-    std::string text = header(widths);
+    listing_text out;
+    std::string head = header(widths);
+    out.end_at(put(out.room(head.size()), head));
+    std::string lead = continuation_lead(widths);
+    file_cell cell;
     for (source_line* line = first; line; line = line->next) {
         if (!is_listed(*line)) continue;
-        append_row(text, *line, widths);
-        append_continuation_rows(text, *line, widths);
+        append_row(out, *line, widths, cell);
+        append_continuation_rows(out, *line, lead);
     }
-    text += rule_line(widths);
+    std::string rule = rule_line(widths);
+    out.end_at(put(out.room(rule.size()), rule));
+    std::string text = std::move(out.bytes);
+    text.resize(out.used);
 
     console() << str_printf("     => Creating Output file '%s'\n", file_name.c_str());
     int64_t written = write_whole_file(file_name, text, true);
