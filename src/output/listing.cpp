@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "output/output_file.h"
+#include "output/text_cursor.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -25,6 +26,13 @@ struct listing_widths {
     int operand = 15;
 };
 
+// How much the listing holds, for the room it is written into.
+struct listing_extent {
+    size_t rows = 0;
+    size_t field_characters = 0;
+    size_t continuation_rows = 0;
+};
+
 // Macro calls and directives produced by expansion are left out.
 bool is_listed(const source_line& line) {
     if (!line.active) return false;
@@ -33,20 +41,6 @@ bool is_listed(const source_line& line) {
 }
 
 int width_of(std::string_view text) { return static_cast<int>(text.size()); }
-
-listing_widths measure_widths(omf_segment& segment, source_line* first) {
-    listing_widths widths;
-    for (const auto& file : segment.source_files) widths.file = std::max(widths.file, width_of(file->name));
-    int operand = 0;
-    for (source_line* line = first; line; line = line->next) {
-        if (!is_listed(*line)) continue;
-        widths.label = std::max(widths.label, width_of(line->label));
-        if (!line->operand.empty()) widths.opcode = std::max(widths.opcode, width_of(line->opcode));
-        if (!line->comment.empty()) operand = std::max(operand, width_of(line->operand));
-    }
-    widths.operand = std::clamp(operand, 15, 21);
-    return widths;
-}
 
 const char* type_text(const source_line& line) {
     static const char* const names[] = {"Unknown    ", "Comment    ", "Directive  ", "Equivalence",
@@ -79,86 +73,56 @@ std::string header(const listing_widths& widths) {
     return rule_line(widths) + title + rule_line(widths);
 }
 
-// The rows are written by hand through a cursor, into room made for a whole
-// row at once, rather than by format strings or appends of one field at a
-// time: the listing has a row per line, and formatting was most of its cost.
+// Characters of the variable fields of the row of `line`.
+size_t field_characters(const source_line& line) {
+    return line.relocation_text.size() + line.text.size() + line.label.size() + line.opcode.size() +
+           line.operand.size() + line.comment.size();
+}
 
-// Room beyond a row's own characters: a run of spaces is written 32 at a
-// time, so the cursor may write up to 32 characters past where it stops.
-constexpr size_t room_slack = 64;
+// Continuation rows of a data line: one for every four bytes after the fourth.
+size_t continuation_count(const source_line& line) {
+    if (line.type != line_type::data) return 0;
+    size_t count = data_byte_count(line);
+    return count > 4 ? (count - 1) / 4 : 0;
+}
 
-// The listing text: rows are written at `used`, into room that `room` makes;
-// the characters past `used` are scratch.
-struct listing_text {
-    std::string bytes = std::string(size_t{1} << 16, ' ');
-    size_t used = 0;
-
-    // A cursor with at least `count` characters of room after it.
-    char* room(size_t count) {
-        if (bytes.size() - used < count) bytes.resize(std::max(bytes.size() * 2, used + count));
-        return bytes.data() + used;
+listing_widths measure_widths(omf_segment& segment, source_line* first, listing_extent& extent) {
+    listing_widths widths;
+    for (const auto& file : segment.source_files) widths.file = std::max(widths.file, width_of(file->name));
+    int operand = 0;
+    for (source_line* line = first; line; line = line->next) {
+        if (!is_listed(*line)) continue;
+        ++extent.rows;
+        extent.field_characters += field_characters(*line);
+        extent.continuation_rows += continuation_count(*line);
+        widths.label = std::max(widths.label, width_of(line->label));
+        if (!line->operand.empty()) widths.opcode = std::max(widths.opcode, width_of(line->opcode));
+        if (!line->comment.empty()) operand = std::max(operand, width_of(line->operand));
     }
-    void end_at(const char* cursor) { used = static_cast<size_t>(cursor - bytes.data()); }
-};
-
-char* put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
+    widths.operand = std::clamp(operand, 15, 21);
+    return widths;
 }
 
-char* put_spaces(char* at, int count) {
-    static constexpr char spaces[] = "                                ";
-    if (count <= 0) return at;
-    if (count <= 32)
-        std::memcpy(at, spaces, 32);
-    else
-        std::memset(at, ' ', static_cast<size_t>(count));
-    return at + count;
+// More than the characters of a row apart from its variable fields and its
+// file cell: the decimals at their widest, the fixed columns and the widths
+// the source fields are padded to.
+size_t row_frame_room(const listing_widths& widths) {
+    return 112 + static_cast<size_t>(widths.label + widths.opcode + widths.operand);
 }
 
-// `text` with spaces after it up to `width` characters (printf's "%-*s").
-char* put_left(char* at, std::string_view text, int width) {
-    return put_spaces(put(at, text), width - width_of(text));
+// A file cell at its widest when the name is no wider than the file column.
+size_t file_cell_room(const listing_widths& widths) { return 16 + static_cast<size_t>(widths.file); }
+
+std::string continuation_lead(const listing_widths& widths) {
+    return "      |    " + std::string(static_cast<size_t>(widths.file) + 2, ' ') +
+           "      |             |    |         |      |           ";
 }
 
-// `text` right-aligned in `width` characters (printf's "%*s").
-char* put_right(char* at, std::string_view text, int width) {
-    return put(put_spaces(at, width - width_of(text)), text);
-}
-
-// `value` in decimal, right-aligned in `width` characters (printf's "%*d").
-char* put_decimal(char* at, int64_t value, int width) {
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* first = end;
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) *--first = '-';
-    at = put_spaces(at, width - static_cast<int>(end - first));
-    while (first != end) *at++ = *first++;
-    return at;
-}
-
-// Every byte as two capital hex digits, "00" to "FF" one after the other.
-struct hex_pairs {
-    char text[512];
-    constexpr hex_pairs() : text() {
-        constexpr char digits[] = "0123456789ABCDEF";
-        for (int byte = 0; byte < 256; ++byte) {
-            text[2 * byte] = digits[byte >> 4];
-            text[2 * byte + 1] = digits[byte & 15];
-        }
-    }
-};
-constexpr hex_pairs byte_hex;
-
-// A byte as two capital hex digits (printf's "%02X" of a byte).
-char* put_hex_pair(char* at, uint8_t byte) {
-    std::memcpy(at, byte_hex.text + 2 * byte, 2);
-    return at + 2;
+// The characters the whole listing can take, so that one allocation holds it.
+size_t listing_room(const listing_widths& widths, const listing_extent& extent) {
+    return 256 + 4 * rule_line(widths).size() + extent.rows * (row_frame_room(widths) + file_cell_room(widths)) +
+           extent.field_characters +
+           extent.continuation_rows * (continuation_lead(widths).size() + 16);
 }
 
 // A byte as two capital hex digits and a space.
@@ -195,91 +159,82 @@ struct file_cell {
     std::string text;
 };
 
-const std::string& cell_of(file_cell& cell, const source_file* file, const listing_widths& widths) {
+std::string_view cell_of(file_cell& cell, const source_file* file, const listing_widths& widths) {
     if (cell.made && cell.file == file) return cell.text;
     std::string_view name = file ? std::string_view(file->name) : std::string_view();
-    std::string text(static_cast<size_t>(widths.file) + name.size() + room_slack, ' ');
+    std::string text(24 + static_cast<size_t>(widths.file) + name.size() + cursor_slack, ' ');
     char* at = put_decimal(text.data(), file ? file->number : 0, 2);
     *at++ = ' ';
     at = put_right(at, name, widths.file);
-    at = put(at, "  ");
+    at = put_text(at, "  ");
     text.resize(static_cast<size_t>(at - text.data()));
     cell = {file, true, std::move(text)};
     return cell.text;
 }
 
-// More than the characters the row of `line` can take, continuation rows
-// apart: its variable fields, the widths they are padded to, the decimals at
-// their widest and the fixed columns.
-size_t row_room(const source_line& line, const listing_widths& widths, size_t file_cell_size) {
-    return 256 + room_slack + file_cell_size + line.relocation_text.size() + line.text.size() + line.label.size() +
-           line.opcode.size() + line.operand.size() + line.comment.size() +
-           static_cast<size_t>(widths.label + widths.opcode + widths.operand);
-}
-
 // Position, file, type, flags, relocation, size and address.
-char* put_row_front(char* at, const source_line& line, const std::string& file) {
+char* put_row_front(char* at, const source_line& line, std::string_view file) {
     at = put_decimal(at, line.index, 5);
-    at = put(at, " | ");
-    at = put(at, file);
+    at = put_text(at, " | ");
+    at = put_text(at, file);
     at = put_decimal(at, line.line_number, 5);
-    at = put(at, " | ");
+    at = put_text(at, " | ");
     std::memcpy(at, type_text(line), 11);
-    at = put(at + 11, " | ");
+    at = put_text(at + 11, " | ");
     *at++ = line.m_flag;
     *at++ = line.x_flag;
-    at = put(at, " |");
-    at = put(at, line.relocation_text.view());
-    at = put(at, "| ");
+    at = put_text(at, " |");
+    at = put_field(at, line.relocation_text);
+    at = put_text(at, "| ");
     at = put_decimal(at, shown_size(line), 4);
-    at = put(at, " | ");
+    at = put_text(at, " | ");
     at = put_hex_pair(at, static_cast<uint8_t>(line.bank & 0xFF));
     *at++ = '/';
     at = put_hex_pair(at, static_cast<uint8_t>((line.address >> 8) & 0xFF));
     return put_hex_pair(at, static_cast<uint8_t>(line.address & 0xFF));
 }
 
-void append_row(listing_text& out, const source_line& line, const listing_widths& widths, file_cell& cell) {
-    const std::string& file = cell_of(cell, line.file, widths);
-    char* at = put_row_front(out.room(row_room(line, widths, file.size())), line, file);
+void append_row(cursor_buffer& out, const source_line& line, const listing_widths& widths, file_cell& cell) {
+    std::string_view file = cell_of(cell, line.file, widths);
+    size_t room = row_frame_room(widths) + field_characters(line) + file.size();
+    char* at = put_row_front(out.room(room), line, file);
     if (line.type == line_type::comment) {
-        at = put(at, "               | ");
-        at = put(at, line.text.view());
-    } else {
-        bool empty = line.type == line_type::empty;
+        at = put_text(at, "               | ");
+        at = put_text(at, line.text.view());
+    } else if (line.type == line_type::empty) {
         at = put_object_column(at, line);
         *at++ = ' ';
-        at = put_left(at, line.label.view(), widths.label);
-        at = put(at, "  ");
-        at = put_left(at, empty ? std::string_view() : line.opcode.view(), widths.opcode);
-        at = put(at, "  ");
-        at = put_left(at, empty ? std::string_view() : line.operand.view(), widths.operand);
-        at = put(at, line.comment.view());
+        at = put_field_left(at, line.label, widths.label);
+        at = put_spaces(at, 2 + widths.opcode + 2 + widths.operand);
+        at = put_field(at, line.comment);
+    } else {
+        at = put_object_column(at, line);
+        *at++ = ' ';
+        at = put_field_left(at, line.label, widths.label);
+        at = put_text(at, "  ");
+        at = put_field_left(at, line.opcode, widths.opcode);
+        at = put_text(at, "  ");
+        at = put_field_left(at, line.operand, widths.operand);
+        at = put_field(at, line.comment);
     }
     *at++ = '\n';
     out.end_at(at);
 }
 
-// The blank columns in front of the bytes of a continuation row.
-std::string continuation_lead(const listing_widths& widths) {
-    return "      |    " + std::string(static_cast<size_t>(widths.file) + 2, ' ') +
-           "      |             |    |         |      |           ";
-}
-
 // Bytes 5 and on of a data line, four to a row, under the object column.
-void append_continuation_rows(listing_text& out, const source_line& line, const std::string& lead) {
+void append_continuation_rows(cursor_buffer& out, const source_line& line, std::string_view lead) {
     if (line.type != line_type::data) return;
     size_t count = data_byte_count(line);
     const uint8_t* object = line.object.data();
     for (size_t start = 4; start < count; start += 4) {
-        char* at = put(out.room(lead.size() + room_slack), lead);
+        char* at = put_text(out.room(lead.size() + 16), lead);
         for (size_t i = start; i < start + 4; ++i) {
             if (i < count)
                 at = put_byte(at, object[i]);
             else
-                at = put(at, "   ");
+                at = put_text(at, "   ");
         }
-        at = put(at, "|\n");
+        at = put_text(at, "|\n");
         out.end_at(at);
     }
 }
@@ -290,11 +245,12 @@ int write_listing(const std::string& file_name, omf_segment& segment) {
     source_file* master = get_source_files(segment);
     if (!master) return 1;
     source_line* first = master->first_line;
-    listing_widths widths = measure_widths(segment, first);
+    listing_extent extent;
+    listing_widths widths = measure_widths(segment, first, extent);
 
-    listing_text out;
+    cursor_buffer out(listing_room(widths, extent));
     std::string head = header(widths);
-    out.end_at(put(out.room(head.size()), head));
+    out.end_at(put_text(out.room(head.size()), head));
     std::string lead = continuation_lead(widths);
     file_cell cell;
     for (source_line* line = first; line; line = line->next) {
@@ -303,9 +259,8 @@ int write_listing(const std::string& file_name, omf_segment& segment) {
         append_continuation_rows(out, *line, lead);
     }
     std::string rule = rule_line(widths);
-    out.end_at(put(out.room(rule.size()), rule));
-    std::string text = std::move(out.bytes);
-    text.resize(out.used);
+    out.end_at(put_text(out.room(rule.size()), rule));
+    std::string_view text = out.text();
 
     console() << str_printf("     => Creating Output file '%s'\n", file_name.c_str());
     int64_t written = write_whole_file(file_name, text, true);
