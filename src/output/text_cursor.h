@@ -53,10 +53,10 @@ inline char* put_text(char* at, std::string_view text) {
 // are copied whole: one store instead of a library call.
 inline char* put_field(char* at, const compact_string& field) {
     static_assert(sizeof(compact_string) == 16 && cursor_slack >= 16);
-    const char* data = field.data();
-    if (data != reinterpret_cast<const char*>(&field)) return put_text(at, field.view());
+    std::string_view text = field.view();
+    if (text.data() != reinterpret_cast<const char*>(&field)) return put_text(at, text);
     std::memcpy(at, &field, sizeof field);
-    return at + field.size();
+    return at + text.size();
 }
 
 inline char* put_spaces(char* at, int count) {
@@ -76,7 +76,8 @@ inline char* put_left(char* at, std::string_view text, int width) {
 }
 
 inline char* put_field_left(char* at, const compact_string& field, int width) {
-    return put_spaces(put_field(at, field), width - static_cast<int>(field.size()));
+    char* end = put_field(at, field);
+    return put_spaces(end, width - static_cast<int>(end - at));
 }
 
 // `text` right-aligned in `width` characters (printf's "%*s").
@@ -128,8 +129,17 @@ inline char* put_decimal(char* at, int64_t value, int width) {
 
 // A byte as two capital hex digits (printf's "%02X" of a byte).
 inline char* put_hex_pair(char* at, uint8_t byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    at[0] = digits[byte >> 4];
-    at[1] = digits[byte & 15];
+    struct hex_pairs {
+        char text[512];
+        constexpr hex_pairs() : text() {
+            constexpr char digits[] = "0123456789ABCDEF";
+            for (int value = 0; value < 256; ++value) {
+                text[2 * value] = digits[value >> 4];
+                text[2 * value + 1] = digits[value & 15];
+            }
+        }
+    };
+    static constexpr hex_pairs pairs;
+    std::memcpy(at, pairs.text + 2 * byte, 2);
     return at + 2;
 }
