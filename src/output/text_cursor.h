@@ -24,7 +24,8 @@ struct cursor_buffer {
     size_t capacity = 0;
     size_t used = 0;
 
-    explicit cursor_buffer(size_t expected) : bytes(new char[expected + cursor_slack]), capacity(expected + cursor_slack) {}
+    explicit cursor_buffer(size_t expected)
+        : bytes(new char[expected + cursor_slack]), capacity(expected + cursor_slack) {}
 
     // A cursor with at least `count` characters and the slack after it.
     char* room(size_t count) {
