@@ -85,6 +85,18 @@ int name_segment(omf_segment& segment) {
     return 0;
 }
 
+// Holds the segment's lines in chain order while it is assembled, and lets
+// them go however its assembly ends.
+struct line_order_held {
+    omf_segment& segment;
+    line_order_held(omf_segment& held, std::vector<source_line*> chain) : segment(held) {
+        segment.line_order = std::move(chain);
+    }
+    line_order_held(const line_order_held&) = delete;
+    line_order_held& operator=(const line_order_held&) = delete;
+    ~line_order_held() { std::vector<source_line*>().swap(segment.line_order); }
+};
+
 void set_binary_org(omf_segment& segment) {
     for (source_line* line = first_line_of(segment); line; line = line->next)
         if (line->size > 0) {
@@ -132,8 +144,10 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Replace Lup with code...\n");
     expand_lups(segment);
     // The chain of lines is final: the stages from here on that look for a
-    // few kinds of lines walk the lists of those lines gathered now.
-    const line_survey survey = survey_lines(segment);
+    // few kinds of lines walk the lists of those lines gathered now, and the
+    // others walk the whole chain from its list (`ordered_lines`).
+    line_survey survey = survey_lines(segment);
+    const line_order_held order(segment, std::move(survey.chain));
     build_equivalence_table(segment, survey.equivalences);
     build_variable_table(segment, survey.variables);
     substitute_equivalences(segment);
@@ -190,7 +204,7 @@ int build_object_code(omf_segment& segment) {
         checksum ^= byte;
     };
     try {
-        for (source_line* line = first_line_of(segment); line; line = line->next) {
+        for (source_line* line : ordered_lines(segment)) {
             if (!counts_for_object(*line) || line->size <= 0) continue;
             if (line->type == line_type::code) {
                 append(line->opcode_byte);
@@ -221,7 +235,7 @@ int retype_label_directives(omf_segment& segment, std::span<source_line* const> 
     std::unordered_set<int64_t> wanted;  // the candidates' addresses
     for (const source_line* line : candidates) wanted.insert(line->address);
     std::unordered_set<int64_t> referenced;
-    for (source_line* line = first_line_of(segment); line; line = line->next)
+    for (source_line* line : ordered_lines(segment))
         if (line->active && wanted.count(line->full_value)) referenced.insert(line->full_value);
     for (source_line* line : candidates)
         if (referenced.count(line->address)) line->type = line_type::empty;

@@ -26,7 +26,7 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
     pass_report report;
     bool named = false;
     forms.start_walk();
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : ordered_lines(segment)) {
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {
             if (line->size > 1) encode_instruction(*line, forms, segment, report);  // else no operand bytes

@@ -168,7 +168,7 @@ void size_data_line(source_line& line, omf_segment& segment) {
 }
 
 void size_every_line(omf_segment& segment, std::vector<source_line*>* ds_lines) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : ordered_lines(segment)) {
         if (!line->active) {
             line->size = 0;
             continue;

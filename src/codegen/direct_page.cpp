@@ -45,7 +45,7 @@ bool lies_outside_direct_page(const source_line& line) {
 int compact_direct_page(omf_segment& segment, std::vector<source_line*>& outside_page) {
     int changed = 0;
     outside_page.clear();
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : ordered_lines(segment)) {
         if (can_compact(*line)) {
             line->direct_page = 1;
             changed = 1;

@@ -108,7 +108,7 @@ bool decoded_alike(const source_line& line, const operand_form& form) {
 }  // namespace
 
 void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : ordered_lines(segment)) {
         if (!line->active) {
             line->size = 0;
         } else if (line->type == line_type::code) {

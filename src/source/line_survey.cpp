@@ -41,6 +41,9 @@ void survey_line(source_line& line, line_survey& survey) {
 
 line_survey survey_lines(omf_segment& segment) {
     line_survey survey;
-    for (source_line* line = first_line_of(segment); line; line = line->next) survey_line(*line, survey);
+    for (source_line* line = first_line_of(segment); line; line = line->next) {
+        survey.chain.push_back(line);
+        survey_line(*line, survey);
+    }
     return survey;
 }

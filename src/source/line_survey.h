@@ -27,6 +27,7 @@ struct line_survey {
     // of labelled directives.
     std::vector<source_line*> labelled_directives;
     bool holds_rel = false;  // a REL Directive line, active or not
+    std::vector<source_line*> chain;  // every line, in chain order
 };
 
 line_survey survey_lines(omf_segment& segment);

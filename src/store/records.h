@@ -601,6 +601,10 @@ struct omf_segment {
     store_table<equivalence> tab_equivalence;
     store_table<external> tab_external;
     store_table<global_entry> tab_global;
+    // The lines in chain order, gathered once macro and Lup expansion are
+    // done and the chain no longer changes, for as long as the segment is
+    // assembled; empty otherwise (see `ordered_lines`).
+    std::vector<source_line*> line_order;
 };
 
 struct omf_project {

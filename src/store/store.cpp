@@ -141,6 +141,15 @@ source_line* first_line_of(omf_segment& segment) {
     return master ? master->first_line : nullptr;
 }
 
+ordered_lines::ordered_lines(omf_segment& segment) {
+    if (!segment.line_order.empty()) {
+        lines_ = segment.line_order;
+        return;
+    }
+    for (source_line* line = first_line_of(segment); line; line = line->next) made_.push_back(line);
+    lines_ = made_;
+}
+
 void free_source_files(omf_segment& segment) { segment.source_files.clear(); }
 
 int get_verbosity() { return state().verbosity; }

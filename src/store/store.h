@@ -76,6 +76,22 @@ void add_source_file(omf_segment& segment, std::unique_ptr<source_file> file);
 source_file* get_source_files(omf_segment& segment);
 // The first line of the segment's single chain of lines, or none.
 source_line* first_line_of(omf_segment& segment);
+
+// The lines of a segment in chain order, to walk with a range for. Once the
+// chain is final its lines are read from `line_order`: their addresses are
+// known ahead, so the memory reads of many lines overlap, where following
+// `next` waits for each record before it can ask for the following one.
+// Before that (or outside the pipeline) a list is made on the spot.
+class ordered_lines {
+public:
+    explicit ordered_lines(omf_segment& segment);
+    source_line* const* begin() const { return lines_.data(); }
+    source_line* const* end() const { return lines_.data() + lines_.size(); }
+
+private:
+    std::vector<source_line*> made_;
+    std::span<source_line* const> lines_;
+};
 void free_source_files(omf_segment& segment);
 
 // The project and the temporary segment of the run are held by the store, so

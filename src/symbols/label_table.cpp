@@ -24,7 +24,7 @@ bool defines_label(const source_line& line) {
 }  // namespace
 
 void build_label_table(omf_segment& segment) {
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
+    for (source_line* line : ordered_lines(segment)) {
         if (!defines_label(*line)) continue;
         auto entry = std::make_unique<label>();
         entry->name = line->label;
