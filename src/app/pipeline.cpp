@@ -241,7 +241,3 @@ int retype_label_directives(omf_segment& segment, std::span<source_line* const> 
         if (referenced.count(line->address)) line->type = line_type::empty;
     return 0;
 }
-
-int retype_label_directives(omf_segment& segment) {
-    return retype_label_directives(segment, survey_lines(segment).labelled_directives);
-}

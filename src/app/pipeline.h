@@ -22,5 +22,3 @@ int build_object_code(omf_segment& segment);
 // Empty lines. `lines` holds at least every Directive line with a label that
 // is shown, in chain order.
 int retype_label_directives(omf_segment& segment, std::span<source_line* const> lines);
-// The same for every line of the segment, its lines gathered first.
-int retype_label_directives(omf_segment& segment);

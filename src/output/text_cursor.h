@@ -71,11 +71,6 @@ inline char* put_spaces(char* at, int count) {
     return at + count;
 }
 
-// `text` with spaces after it up to `width` characters (printf's "%-*s").
-inline char* put_left(char* at, std::string_view text, int width) {
-    return put_spaces(put_text(at, text), width - static_cast<int>(text.size()));
-}
-
 inline char* put_field_left(char* at, const compact_string& field, int width) {
     char* end = put_field(at, field);
     return put_spaces(end, width - static_cast<int>(end - at));
