@@ -146,41 +146,42 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     form.line = &line;
     form.err_line = line.op == op_id::err;
     if (form.err_line) {
-        form.reading = add_reading(line);  // never read: the line is not decoded
+        form.reading = &add_reading(line);  // never read: the line is not decoded
         return form;
     }
     const bool shared = may_share(line);
     const uint32_t hash = shared ? reading_hash(line) : 0;
     if (shared) {
-        if (const uint32_t known = find_known(line, hash); known != unknown) {
+        if (operand_reading* known = find_known(line, hash)) {
             form.reading = known;
             return form;
         }
     }
-    form.reading = add_reading(line);
-    operand_reading& fresh = reading(form);
+    const auto number = static_cast<uint32_t>(reading_count_);
+    operand_reading& fresh = add_reading(line);
+    form.reading = &fresh;
     read_fresh(line, fresh, segment);
-    if (shared && !fresh.second) remember(hash, form.reading);  // block moves are few: each reads its own
+    if (shared && !fresh.second) remember(hash, number);  // block moves are few: each reads its own
     return form;
 }
 
-uint32_t operand_forms::add_reading(const source_line& line) {
+operand_reading& operand_forms::add_reading(const source_line& line) {
     if (reading_count_ % reading_chunk == 0) readings_.push_back(std::make_unique<operand_reading[]>(reading_chunk));
-    const auto number = static_cast<uint32_t>(reading_count_);
-    readings_.back()[reading_count_ % reading_chunk].line = &line;
+    operand_reading& reading = readings_.back()[reading_count_ % reading_chunk];
     ++reading_count_;
-    return number;
+    reading.line = &line;
+    return reading;
 }
 
-uint32_t operand_forms::find_known(const source_line& line, uint32_t hash) {
-    if (known_.empty()) return unknown;
+operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash) {
+    if (known_.empty()) return nullptr;
     const size_t mask = known_.size() - 1;
     for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
         if (known_[i].hash != hash) continue;
-        const uint32_t number = known_[i].number;
-        if (reads_alike(*readings_[number / reading_chunk][number % reading_chunk].line, line)) return number;
+        operand_reading& model = readings_[known_[i].number / reading_chunk][known_[i].number % reading_chunk];
+        if (reads_alike(*model.line, line)) return &model;
     }
-    return unknown;
+    return nullptr;
 }
 
 void operand_forms::remember(uint32_t hash, uint32_t number) {

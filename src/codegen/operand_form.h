@@ -93,11 +93,12 @@ struct operand_reading {
 };
 
 // What one line holds of its own: the reading it shares, and the inputs of
-// its last decoding as that decoding left them. Sixteen bytes, as every
-// code line with an operand has one.
+// its last decoding as that decoding left them. Every code line with an
+// operand has one, so it stays this small; the reading is found through a
+// pointer because every pass asks for it.
 struct operand_form {
     source_line* line = nullptr;
-    uint32_t reading = 0;   // its number in the table
+    operand_reading* reading = nullptr;
     bool err_line = false;  // ERR: evaluated once the addresses are final
     bool decoded = false;
     int8_t decoded_direct_page = 0;
@@ -118,9 +119,7 @@ public:
     // The line's form, read at the first call.
     operand_form& of(source_line& line, omf_segment& segment) { return line.form ? *line.form : read(line, segment); }
     // The reading a form shares.
-    operand_reading& reading(const operand_form& form) {
-        return readings_[form.reading / reading_chunk][form.reading % reading_chunk];
-    }
+    operand_reading& reading(const operand_form& form) { return *form.reading; }
 
     // The values the encoding evaluates, prepared at the first call.
     prepared_expression& first_value(operand_reading& reading, omf_segment& segment) {
@@ -137,7 +136,7 @@ public:
 private:
     uint32_t walk_ = 0;
     operand_form& read(source_line& line, omf_segment& segment);
-    uint32_t add_reading(const source_line& line);
+    operand_reading& add_reading(const source_line& line);
     void read_fresh(source_line& line, operand_reading& reading, omf_segment& segment);
     prepared_expression& prepare_first_value(operand_reading& reading, omf_segment& segment);
 
@@ -149,8 +148,7 @@ private:
         uint32_t hash = 0;
         uint32_t number = 0;
     };
-    static constexpr uint32_t unknown = UINT32_MAX;
-    uint32_t find_known(const source_line& line, uint32_t hash);
+    operand_reading* find_known(const source_line& line, uint32_t hash);
     void remember(uint32_t hash, uint32_t number);
     std::vector<known_reading> known_;
     size_t known_count_ = 0;
