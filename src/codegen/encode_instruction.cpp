@@ -56,34 +56,35 @@ expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& p
 }
 
 // The operand evaluated, and kept for the alike lines after it when it is
-// steady.
-operand_value evaluate_and_keep(source_line& line, operand_form& form, operand_forms& forms,
+// steady and the line is the one its reading was read from.
+operand_value evaluate_and_keep(source_line& line, operand_reading& reading, operand_forms& forms,
                                 prepared_expression& prepared, bool steady, int64_t field_size,
                                 omf_segment& segment) {
     const operand_value result =
-        value_of(evaluate_or_raise(prepared, forms.tokens, form.encoded, line, field_size, segment));
-    if (steady) {
-        form.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
-                     forms.walk(),      result.value16,      result.byte_count,
-                     result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
+        value_of(evaluate_or_raise(prepared, forms.tokens, reading.encoded, line, field_size, segment));
+    if (steady && reading.line == &line) {
+        reading.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
+                        forms.walk(),      result.value16,      result.byte_count,
+                        result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
     }
     return result;
 }
 
-// The value of the line's operand in this walk: the one an alike line of
-// the same size found, when its value cannot have changed since, or else
-// evaluated (and kept for the alike lines after it).
-operand_value first_value_of(source_line& line, operand_form& form, operand_forms& forms, int64_t field_size,
-                             omf_segment& segment) {
-    prepared_expression& prepared = forms.first_value(form, segment);
-    const bool steady = !form.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
-    const operand_form* model = form.model;
-    if (steady && model && model->kept.walk == forms.walk() && model->kept.size == line.size) {
-        const operand_form::kept_value& kept = model->kept;  // a value that evaluated without a message
+// The value of the line's operand in this walk: the one the line its
+// reading was read from found for the same size, when its value cannot
+// have changed since, or else evaluated (and kept for the alike lines after
+// it).
+operand_value first_value_of(source_line& line, operand_reading& reading, operand_forms& forms,
+                             int64_t field_size, omf_segment& segment) {
+    prepared_expression& prepared = forms.first_value(reading, segment);
+    const bool steady =
+        !reading.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
+    if (steady && reading.line != &line && reading.kept.walk == forms.walk() && reading.kept.size == line.size) {
+        const operand_reading::kept_value& kept = reading.kept;  // a value that evaluated without a message
         return operand_value{kept.value,   kept.relocatable, kept.byte_count,  kept.shift,
                              kept.value16, kept.value24,     kept.external_ref};
     }
-    return evaluate_and_keep(line, form, forms, prepared, steady, field_size, segment);
+    return evaluate_and_keep(line, reading, forms, prepared, steady, field_size, segment);
 }
 
 // The displacement of a branch whose next instruction starts `reach` bytes
@@ -166,16 +167,16 @@ uint16_t block_move_banks(int64_t source, int64_t destination) {
 void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
     if (line.size <= 1) return;
     int64_t n = line.size - 1;
-    operand_form& form = forms.of(line, segment);
+    operand_reading& reading = forms.reading(forms.of(line, segment));
 
     // A block move's values are one byte each: the source, then the
     // destination.
-    const operand_value first = first_value_of(line, form, forms, form.split_block ? 1 : n, segment);
+    const operand_value first = first_value_of(line, reading, forms, reading.split_block ? 1 : n, segment);
     operand_value destination;
     int64_t value = first.value;
-    if (form.split_block) {
-        destination = value_of(evaluate_or_raise(forms.destination_value(form, segment), forms.tokens,
-                                                 form.second->encoded, line, 1, segment));
+    if (reading.split_block) {
+        destination = value_of(evaluate_or_raise(forms.destination_value(reading, segment), forms.tokens,
+                                                 reading.second->encoded, line, 1, segment));
         value = block_move_banks(first.value, destination.value);
     } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
         // A value outside bank 0 is never compacted to the direct page.
@@ -194,7 +195,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     line.full_value = first.value24;
     line.external_relocation = nullptr;
-    make_relocations(line, segment, first, form.split_block ? &destination : nullptr);
+    make_relocations(line, segment, first, reading.split_block ? &destination : nullptr);
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

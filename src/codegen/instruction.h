@@ -9,7 +9,7 @@
 #include "codegen/opcode_table.h"
 #include "store/records.h"
 
-struct operand_form;
+struct operand_reading;
 class operand_forms;
 struct prepared_expression;
 struct token_pool;
@@ -21,8 +21,8 @@ struct token_pool;
 void compute_code_sizes(omf_segment& segment, operand_forms& forms);
 
 // Decides `address_mode`, `opcode_byte` and `size` of one Code line from
-// its form.
-void decode_instruction(source_line& line, operand_form& form, omf_segment& segment);
+// its form in `forms`.
+void decode_instruction(source_line& line, operand_forms& forms, omf_segment& segment);
 // The same for a line on its own, its form read on the spot.
 void decode_instruction(source_line& line, omf_segment& segment);
 
@@ -30,9 +30,9 @@ void decode_instruction(source_line& line, omf_segment& segment);
 // classification gave the line, or by its text when it has none.
 const opcode_entry* find_line_opcode(const source_line& line, address_mode mode);
 
-// The address mode the operand's form asks for, or `none`; the reason of a
-// failed size goes into `message`.
-address_mode decode_address_mode(source_line& line, const operand_form& form, omf_segment& segment,
+// The address mode the operand's reading asks for, or `none`; the reason
+// of a failed size goes into `message`.
+address_mode decode_address_mode(source_line& line, const operand_reading& reading, omf_segment& segment,
                                  std::string& message);
 
 // What the mnemonic says about operand sizes, read once per line.

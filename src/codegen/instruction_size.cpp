@@ -34,86 +34,115 @@ namespace {
 
 bool settled(const operand_estimate& e) { return !e.has_variables && !e.cut_failed; }
 
-// A form copied from a model whose line was last decoded from the same
-// direct-page marks, to an opcode, decodes as the model did: the decoding
-// depends on nothing else the two lines do not share, and a sizing that
-// prints a message or weighs a variable is never settled.
-bool decodes_as_model(const source_line& line, const operand_form& form) {
-    const operand_form* model = form.model;
-    return model && model->decoded && model->looked_up && model->looked_up_mode != address_mode::none &&
-           model->decoded_direct_page == line.direct_page && model->entry_no_direct_page == line.no_direct_page &&
-           settled(model->value) && !model->second;
+// A line alike to the line its reading was read from, when that line was
+// last decoded from the same direct-page marks to an opcode, decodes as it
+// did: the decoding depends on nothing else the two lines do not share,
+// and a sizing that prints a message or weighs a variable is never settled.
+bool decodes_as_model(const source_line& line, const operand_reading& reading) {
+    return reading.line != &line && reading.decoded && reading.looked_up &&
+           reading.looked_up_mode != address_mode::none && reading.decoded_direct_page == line.direct_page &&
+           reading.entry_no_direct_page == line.no_direct_page && settled(reading.value) && !reading.second;
 }
 
-}  // namespace
+void set_decoded(source_line& line, const opcode_entry& entry) {
+    line.opcode_byte = entry.opcode;
+    line.size = entry.size;
+    line.address_mode = mode_number(entry.stored);
+}
 
-void decode_instruction(source_line& line, operand_form& form, omf_segment& segment) {
-    if (form.err_line) {
-        // Evaluated once the addresses are final; no bytes in the passes.
-        line.size = 0;
-        line.opcode_byte = 0;
-        line.address_mode = mode_number(address_mode::immediate_16);
-        return;
+// ERR is evaluated once the addresses are final; no bytes in the passes.
+void size_err_line(source_line& line) {
+    line.size = 0;
+    line.opcode_byte = 0;
+    line.address_mode = mode_number(address_mode::immediate_16);
+}
+
+// The line's opcode in `mode`: the line its reading was read from keeps its
+// last lookup, for a lookup by the mnemonic's text; an alike line has the
+// mnemonic's id, which finds it at once.
+const opcode_entry* look_up(const source_line& line, operand_reading& reading, address_mode mode) {
+    if (reading.line != &line) return find_line_opcode(line, mode);
+    if (reading.looked_up_mode != mode) {
+        reading.looked_up_mode = mode;
+        reading.looked_up = find_line_opcode(line, mode);
     }
-    form.entry_no_direct_page = line.no_direct_page;
-    if (decodes_as_model(line, form)) {
-        const operand_form& model = *form.model;
-        line.no_direct_page = model.decoded_no_direct_page;
+    return reading.looked_up;
+}
+
+void decode_line(source_line& line, operand_form& form, operand_reading& reading, omf_segment& segment) {
+    if (form.err_line) return size_err_line(line);
+    const int8_t entry_no_direct_page = line.no_direct_page;
+    if (decodes_as_model(line, reading)) {
+        line.no_direct_page = reading.decoded_no_direct_page;
         form.decoded = true;
         form.decoded_direct_page = line.direct_page;
         form.decoded_no_direct_page = line.no_direct_page;
-        form.looked_up_mode = model.looked_up_mode;
-        form.looked_up = model.looked_up;
-        line.opcode_byte = form.looked_up->opcode;
-        line.size = form.looked_up->size;
-        line.address_mode = mode_number(form.looked_up->stored);
-        return;
+        return set_decoded(line, *reading.looked_up);
     }
     std::string message;
-    address_mode mode = decode_address_mode(line, form, segment, message);
+    address_mode mode = decode_address_mode(line, reading, segment, message);
     form.decoded = true;
     form.decoded_direct_page = line.direct_page;
     form.decoded_no_direct_page = line.no_direct_page;
+    if (reading.line == &line) {
+        reading.decoded = true;
+        reading.decoded_direct_page = line.direct_page;
+        reading.decoded_no_direct_page = line.no_direct_page;
+        reading.entry_no_direct_page = entry_no_direct_page;
+    }
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
-    if (form.looked_up_mode != mode) {
-        form.looked_up_mode = mode;
-        form.looked_up = find_line_opcode(line, mode);
-    }
-    if (const opcode_entry* entry = form.looked_up) {
-        line.opcode_byte = entry->opcode;
-        line.size = entry->size;
-        line.address_mode = mode_number(entry->stored);
-        return;
-    }
+    if (const opcode_entry* entry = look_up(line, reading, mode)) return set_decoded(line, *entry);
     if (line.size <= 0) raise_undecodable(line, segment, message);
 }
-
-void decode_instruction(source_line& line, omf_segment& segment) {
-    operand_forms forms;
-    decode_instruction(line, forms.of(line, segment), segment);
-}
-
-namespace {
 
 // Decoding again gives the same result when the direct-page marks are those
 // the last decoding left and no variable can have changed a size. A line
 // whose sizing prints a message is decoded every time, so that it prints
 // as often.
-bool decoded_alike(const source_line& line, const operand_form& form) {
+bool decoded_alike(const source_line& line, const operand_form& form, const operand_reading& reading) {
     return form.decoded && line.direct_page == form.decoded_direct_page &&
-           line.no_direct_page == form.decoded_no_direct_page && settled(form.value) &&
-           (!form.second || settled(form.second->estimate));
+           line.no_direct_page == form.decoded_no_direct_page && settled(reading.value) &&
+           (!reading.second || settled(reading.second->estimate));
+}
+
+// A line without an operand, under a mnemonic known by its id, needs no
+// form: it decodes to the mnemonic's implied mode whatever its marks, as
+// fast as it would find a form. So does ERR. The encoding of such a line
+// (BRK, COP and WDM have an operand byte) reads its form then.
+bool sized_without_form(const source_line& line) {
+    return !line.form && (line.op == op_id::err || (line.operand.empty() && line.op != op_id::none));
+}
+
+void size_without_form(source_line& line, omf_segment& segment) {
+    if (line.op == op_id::err) return size_err_line(line);
+    if (const opcode_entry* entry = find_opcode(line.op, address_mode::implied)) return set_decoded(line, *entry);
+    if (line.size <= 0) raise_undecodable(line, segment, "");
 }
 
 }  // namespace
+
+void decode_instruction(source_line& line, operand_forms& forms, omf_segment& segment) {
+    operand_form& form = forms.of(line, segment);
+    decode_line(line, form, forms.reading(form), segment);
+}
+
+void decode_instruction(source_line& line, omf_segment& segment) {
+    operand_forms forms;
+    decode_instruction(line, forms, segment);
+}
 
 void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
     for (source_line* line : ordered_lines(segment)) {
         if (!line->active) {
             line->size = 0;
         } else if (line->type == line_type::code) {
+            if (sized_without_form(*line)) {
+                size_without_form(*line, segment);
+                continue;
+            }
             operand_form& form = forms.of(*line, segment);
-            if (!decoded_alike(*line, form)) decode_instruction(*line, form, segment);
+            operand_reading& reading = forms.reading(form);
+            if (!decoded_alike(*line, form, reading)) decode_line(*line, form, reading, segment);
         } else if (line->type != line_type::data) {
             line->size = 0;
         }

@@ -129,66 +129,56 @@ uint32_t reading_hash(const source_line& line) {
     return folded ? folded : 1;
 }
 
-// The form of a line alike to the model's: its texts are the model's
-// (views of the same characters), its prepared value the model's tokens.
-void copy_form(const operand_form& model, operand_form& form) {
-    form.value = model.value;
-    form.encoded = model.encoded;
-    form.kind = model.kind;
-    form.facts = model.facts;
-    form.first_prepared = model.first_prepared;
-    if (!model.first_prepared) return;
-    const prepared_expression& from = model.first_value;
-    prepared_expression& to = form.first_value;
-    to.rest = from.rest;
-    to.cut = from.cut;
-    to.allows_empty = from.allows_empty;
-    to.facts = from.facts;
-    to.first = from.first;
-    to.count = from.count;
-    to.failed_at = from.failed_at;
-    to.varies = from.varies;
-}
-
 }  // namespace
 
 operand_forms::~operand_forms() {
-    for (size_t i = 0; i < count_; ++i) {
-        operand_form& form = chunks_[i / chunk_size][i % chunk_size];
-        if (form.line && form.line->form == &form) form.line->form = nullptr;
+    for (size_t i = 0; i < form_count_; ++i) {
+        operand_form& form = forms_[i / form_chunk][i % form_chunk];
+        if (form.line->form == &form) form.line->form = nullptr;
     }
 }
 
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
-    if (count_ % chunk_size == 0) chunks_.push_back(std::make_unique<operand_form[]>(chunk_size));
-    const auto number = static_cast<uint32_t>(count_);
-    operand_form& form = chunks_.back()[count_ % chunk_size];
-    ++count_;
+    if (form_count_ % form_chunk == 0) forms_.push_back(std::make_unique<operand_form[]>(form_chunk));
+    operand_form& form = forms_.back()[form_count_ % form_chunk];
+    ++form_count_;
     line.form = &form;
     form.line = &line;
     form.err_line = line.op == op_id::err;
-    if (form.err_line) return form;
-    if (!may_share(line)) {
-        read_fresh(line, form, segment);
+    if (form.err_line) {
+        form.reading = &add_reading(line);  // never read: the line is not decoded
         return form;
     }
-    const uint32_t hash = reading_hash(line);
-    if (const operand_form* model = find_known(line, hash)) {
-        copy_form(*model, form);
-        form.model = model;
-        return form;
+    const bool shared = may_share(line);
+    const uint32_t hash = shared ? reading_hash(line) : 0;
+    if (shared) {
+        if (operand_reading* known = find_known(line, hash)) {
+            form.reading = known;
+            return form;
+        }
     }
-    read_fresh(line, form, segment);
-    if (!form.second) remember(hash, number);  // block moves are few: each reads its own
+    const auto number = static_cast<uint32_t>(reading_count_);
+    operand_reading& fresh = add_reading(line);
+    form.reading = &fresh;
+    read_fresh(line, fresh, segment);
+    if (shared && !fresh.second) remember(hash, number);  // block moves are few: each reads its own
     return form;
 }
 
-const operand_form* operand_forms::find_known(const source_line& line, uint32_t hash) const {
+operand_reading& operand_forms::add_reading(const source_line& line) {
+    if (reading_count_ % reading_chunk == 0) readings_.push_back(std::make_unique<operand_reading[]>(reading_chunk));
+    operand_reading& reading = readings_.back()[reading_count_ % reading_chunk];
+    ++reading_count_;
+    reading.line = &line;
+    return reading;
+}
+
+operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash) {
     if (known_.empty()) return nullptr;
     const size_t mask = known_.size() - 1;
     for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
         if (known_[i].hash != hash) continue;
-        const operand_form& model = chunks_[known_[i].number / chunk_size][known_[i].number % chunk_size];
+        operand_reading& model = readings_[known_[i].number / reading_chunk][known_[i].number % reading_chunk];
         if (reads_alike(*model.line, line)) return &model;
     }
     return nullptr;
@@ -196,9 +186,9 @@ const operand_form* operand_forms::find_known(const source_line& line, uint32_t 
 
 void operand_forms::remember(uint32_t hash, uint32_t number) {
     if ((known_count_ + 1) * 2 > known_.size()) {
-        std::vector<known_form> old = std::move(known_);
-        known_.assign(old.empty() ? 1024 : old.size() * 2, known_form{});
-        for (const known_form& k : old)
+        std::vector<known_reading> old = std::move(known_);
+        known_.assign(old.empty() ? 1024 : old.size() * 2, known_reading{});
+        for (const known_reading& k : old)
             if (k.hash) {
                 size_t i = k.hash & (known_.size() - 1);
                 while (known_[i].hash) i = (i + 1) & (known_.size() - 1);
@@ -207,46 +197,46 @@ void operand_forms::remember(uint32_t hash, uint32_t number) {
     }
     size_t i = hash & (known_.size() - 1);
     while (known_[i].hash) i = (i + 1) & (known_.size() - 1);
-    known_[i] = known_form{hash, number};
+    known_[i] = known_reading{hash, number};
     ++known_count_;
 }
 
-void operand_forms::read_fresh(source_line& line, operand_form& form, omf_segment& segment) {
+void operand_forms::read_fresh(source_line& line, operand_reading& reading, omf_segment& segment) {
     std::string_view operand = line.operand;
     if (has_brace(operand)) operand = without_braces(operand, unbraced_);
-    form.encoded = reduce_operand(line.operand);
-    size_t comma = form.encoded.find(',');
+    reading.encoded = reduce_operand(line.operand);
+    size_t comma = reading.encoded.find(',');
     if (comma != std::string_view::npos && is_block_move(line)) {
-        form.split_block = true;
-        form.second = std::make_unique<second_value>();
-        form.second->encoded = form.encoded.substr(comma + 1);
-        form.encoded = form.encoded.substr(0, comma);
+        reading.split_block = true;
+        reading.second = std::make_unique<second_value>();
+        reading.second->encoded = reading.encoded.substr(comma + 1);
+        reading.encoded = reading.encoded.substr(0, comma);
     }
 
     std::string_view value, second;
-    form.kind = read_shape(operand, value, second);
-    if (form.kind == fk::implied) return;  // nothing to size
-    form.facts = read_mnemonic_facts(line);
+    reading.kind = read_shape(operand, value, second);
+    if (reading.kind == fk::implied) return;  // nothing to size
+    reading.facts = read_mnemonic_facts(line);
     // Nearly every such line is encoded: its values are prepared now, and
     // the estimates take their cut when they read the same text.
-    form.value = estimate_operand(value, segment, scratch_, &first_value(form, segment), &tokens);
-    if (form.kind == fk::block_move) {
-        if (!form.second) form.second = std::make_unique<second_value>();
-        form.second->estimate = estimate_operand(
-            second, segment, scratch_, form.split_block ? &destination_value(form, segment) : nullptr, &tokens);
+    reading.value = estimate_operand(value, segment, scratch_, &first_value(reading, segment), &tokens);
+    if (reading.kind == fk::block_move) {
+        if (!reading.second) reading.second = std::make_unique<second_value>();
+        reading.second->estimate = estimate_operand(
+            second, segment, scratch_, reading.split_block ? &destination_value(reading, segment) : nullptr, &tokens);
     }
 }
 
-prepared_expression& operand_forms::prepare_first_value(operand_form& form, omf_segment& segment) {
-    prepare_expression(form.first_value, tokens, form.encoded, form.line, segment);
-    form.first_prepared = true;
-    return form.first_value;
+prepared_expression& operand_forms::prepare_first_value(operand_reading& reading, omf_segment& segment) {
+    prepare_expression(reading.first_value, tokens, reading.encoded, reading.line, segment);
+    reading.first_prepared = true;
+    return reading.first_value;
 }
 
-prepared_expression& operand_forms::destination_value(operand_form& form, omf_segment& segment) {
-    second_value& destination = *form.second;  // there when the form is split
+prepared_expression& operand_forms::destination_value(operand_reading& reading, omf_segment& segment) {
+    second_value& destination = *reading.second;  // there when the reading is split
     if (!destination.prepared) {
-        prepare_expression(destination.value, tokens, destination.encoded, form.line, segment);
+        prepare_expression(destination.value, tokens, destination.encoded, reading.line, segment);
         destination.prepared = true;
     }
     return destination.value;

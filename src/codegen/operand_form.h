@@ -1,6 +1,8 @@
-// The written form of an instruction operand, read once per line and kept
-// for the size and encoding passes: label addresses and variable values
-// change between passes, the operand text does not.
+// The written form of an instruction operand, read once and kept for the
+// size and encoding passes: label addresses and variable values change
+// between passes, the operand text does not. Lines that write the same
+// operand under the same mnemonic and widths share one reading; each line
+// keeps only what its own decoding left.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +40,14 @@ struct second_value {
     prepared_expression value;
 };
 
-// Every code line has one: the members go widest first, so that the small
-// ones share the last 16 bytes.
-struct operand_form {
-    source_line* line = nullptr;
+// What the passes read of an operand, once for all the lines that read it
+// alike (the same operand text, mnemonic and register widths): a line that
+// writes an operand met before shares the first line's reading. The
+// members go widest first, so that the small ones share the last bytes.
+struct operand_reading {
+    // The line it was read from. The values are prepared as for it, which
+    // is how they are for every line alike to it.
+    const source_line* line = nullptr;
     // What the mode decoding weighs. It reads the operand without its
     // braces (the table keeps that text when the operand has braces).
     operand_estimate value;
@@ -51,14 +57,12 @@ struct operand_form {
     std::string_view encoded;
     prepared_expression first_value;
     std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding (its mode further down).
+    // The opcode lookup of the last decoding of `line` (its mode further
+    // down).
     const opcode_entry* looked_up = nullptr;
-    // The form this one is a copy of, for a line alike to the model's line;
-    // none for a form read on its own.
-    const operand_form* model = nullptr;
-    // The value the encoding found in its walk over the lines `walk` for a
-    // line of size `size`: an alike line of that size in the same walk gets
-    // the same, as the labels do not move within a walk.
+    // The value the encoding of `line` found in the walk `walk` for a size
+    // of `size`: an alike line of that size in the same walk gets the
+    // same, as the labels do not move within a walk.
     struct kept_value {
         int64_t value = 0;
         external* external_ref = nullptr;
@@ -72,26 +76,39 @@ struct operand_form {
     } kept;
     address_mode looked_up_mode = address_mode::none;
     mnemonic_facts facts;
-    bool err_line = false;  // ERR: evaluated once the addresses are final
     form_kind kind = form_kind::implied;
     bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
-    // The inputs of the last decoding, as it left them, and the mark it
-    // found on entry.
+    // The inputs of the last decoding of `line`, as it left them, and the
+    // mark it found on entry: an alike line decoded from the same marks
+    // decodes to the same.
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
     int8_t entry_no_direct_page = 0;
 
-    operand_form() = default;
-    operand_form(const operand_form&) = delete;
-    operand_form& operator=(const operand_form&) = delete;
+    operand_reading() = default;
+    operand_reading(const operand_reading&) = delete;
+    operand_reading& operator=(const operand_reading&) = delete;
 };
 
-// The forms of the lines of one run of the passes, and the tokens of their
-// prepared values. A line points to its form through `source_line::form`
-// while the table lives; the table never moves a form, so the views into
-// it stay valid.
+// What one line holds of its own: the reading it shares, and the inputs of
+// its last decoding as that decoding left them. Every code line with an
+// operand has one, so it stays this small; the reading is found through a
+// pointer because every pass asks for it.
+struct operand_form {
+    source_line* line = nullptr;
+    operand_reading* reading = nullptr;
+    bool err_line = false;  // ERR: evaluated once the addresses are final
+    bool decoded = false;
+    int8_t decoded_direct_page = 0;
+    int8_t decoded_no_direct_page = 0;
+};
+
+// The forms of the lines of one run of the passes, their readings, and the
+// tokens of the prepared values. A line points to its form through
+// `source_line::form` while the table lives; the table never moves a form
+// or a reading, so the views into them stay valid.
 class operand_forms {
 public:
     operand_forms() = default;
@@ -101,12 +118,14 @@ public:
 
     // The line's form, read at the first call.
     operand_form& of(source_line& line, omf_segment& segment) { return line.form ? *line.form : read(line, segment); }
+    // The reading a form shares.
+    operand_reading& reading(const operand_form& form) { return *form.reading; }
 
     // The values the encoding evaluates, prepared at the first call.
-    prepared_expression& first_value(operand_form& form, omf_segment& segment) {
-        return form.first_prepared ? form.first_value : prepare_first_value(form, segment);
+    prepared_expression& first_value(operand_reading& reading, omf_segment& segment) {
+        return reading.first_prepared ? reading.first_value : prepare_first_value(reading, segment);
     }
-    prepared_expression& destination_value(operand_form& form, omf_segment& segment);
+    prepared_expression& destination_value(operand_reading& reading, omf_segment& segment);
 
     token_pool tokens;
 
@@ -117,25 +136,30 @@ public:
 private:
     uint32_t walk_ = 0;
     operand_form& read(source_line& line, omf_segment& segment);
-    void read_fresh(source_line& line, operand_form& form, omf_segment& segment);
-    prepared_expression& prepare_first_value(operand_form& form, omf_segment& segment);
+    operand_reading& add_reading(const source_line& line);
+    void read_fresh(source_line& line, operand_reading& reading, omf_segment& segment);
+    prepared_expression& prepare_first_value(operand_reading& reading, omf_segment& segment);
 
-    // The forms read so far, found by their operand text: a line that
-    // writes an operand met before, under the same mnemonic and register
-    // widths, copies that form and shares its prepared tokens. A slot holds
-    // the hash of the text (0: empty) and the number of the form.
-    struct known_form {
+    // The readings so far, found by their operand text: a line that writes
+    // an operand met before, under the same mnemonic and register widths,
+    // shares that reading. A slot holds the hash of the text (0: empty) and
+    // the number of the reading.
+    struct known_reading {
         uint32_t hash = 0;
         uint32_t number = 0;
     };
-    const operand_form* find_known(const source_line& line, uint32_t hash) const;
+    operand_reading* find_known(const source_line& line, uint32_t hash);
     void remember(uint32_t hash, uint32_t number);
-    std::vector<known_form> known_;
+    std::vector<known_reading> known_;
     size_t known_count_ = 0;
 
-    static constexpr size_t chunk_size = 256;
-    std::vector<std::unique_ptr<operand_form[]>> chunks_;  // forms in blocks that never move
-    size_t count_ = 0;
+    // Forms and readings in blocks that never move.
+    static constexpr size_t form_chunk = 4096;
+    static constexpr size_t reading_chunk = 256;
+    std::vector<std::unique_ptr<operand_form[]>> forms_;
+    std::vector<std::unique_ptr<operand_reading[]>> readings_;
+    size_t form_count_ = 0;
+    size_t reading_count_ = 0;
     std::deque<std::string> unbraced_;  // operands less braces inside them; a deque never moves them
     std::vector<std::string_view> scratch_;
 };

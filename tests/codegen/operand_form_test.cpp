@@ -55,11 +55,13 @@ TEST_F(OperandForm, ShapesAndTheTextsEachSideReads) {
         source_line& line = code(c.opcode, c.operand);
         const operand_form& form = forms.of(line, segment);
         EXPECT_EQ(line.form, &form);
-        EXPECT_EQ(form.kind, c.kind) << c.operand;
-        EXPECT_EQ(form.value.text, c.value) << c.operand;
-        EXPECT_EQ(form.second ? form.second->estimate.text : "", c.second) << c.operand;
-        EXPECT_EQ(form.encoded, c.encoded) << c.operand;
-        EXPECT_EQ(form.second ? form.second->encoded : "", c.encoded_second) << c.operand;
+        const operand_reading& reading = forms.reading(form);
+        EXPECT_EQ(reading.line, &line);
+        EXPECT_EQ(reading.kind, c.kind) << c.operand;
+        EXPECT_EQ(reading.value.text, c.value) << c.operand;
+        EXPECT_EQ(reading.second ? reading.second->estimate.text : "", c.second) << c.operand;
+        EXPECT_EQ(reading.encoded, c.encoded) << c.operand;
+        EXPECT_EQ(reading.second ? reading.second->encoded : "", c.encoded_second) << c.operand;
     }
 }
 
@@ -71,6 +73,50 @@ TEST_F(OperandForm, LinesForgetTheirFormsWithTheTable) {
         EXPECT_NE(line.form, nullptr);
     }
     EXPECT_EQ(line.form, nullptr);
+}
+
+// A line without an operand, and ERR, is sized without a form, pass after
+// pass, to what a form read for it gives; one whose mnemonic has no implied
+// mode fails as it would with a form.
+TEST_F(OperandForm, LinesWithoutOperandNeedNoForm) {
+    source_line& nop = code("NOP");
+    source_line& xce = code("XCE");
+    source_line& brk = code("BRK");
+    source_line& err = code("ERR", "*-1");
+    for (int pass = 0; pass < 2; ++pass) {
+        compute_code_sizes(segment, forms);
+        for (source_line* line : {&nop, &xce, &brk, &err}) {
+            EXPECT_EQ(line->form, nullptr) << line->opcode.view();
+            source_line alone = *line;
+            operand_forms own_table;
+            decode_instruction(alone, own_table, segment);
+            EXPECT_NE(alone.form, nullptr);
+            EXPECT_EQ(line->size, alone.size) << line->opcode.view();
+            EXPECT_EQ(line->opcode_byte, alone.opcode_byte) << line->opcode.view();
+            EXPECT_EQ(line->address_mode, alone.address_mode) << line->opcode.view();
+        }
+    }
+    EXPECT_EQ(nop.opcode_byte, 0xEA);
+    EXPECT_EQ(err.size, 0);
+
+    restart_chain();
+    source_line& lda = code("LDA");  // LDA has no implied mode
+    source_line alone = lda;
+    std::string sized, decoded;
+    try {
+        operand_forms table;
+        compute_code_sizes(segment, table);
+    } catch (const assembly_error& e) {
+        sized = e.what();
+    }
+    try {
+        operand_forms table;
+        decode_instruction(alone, table, segment);
+    } catch (const assembly_error& e) {
+        decoded = e.what();
+    }
+    EXPECT_EQ(sized, "Impossible to decode address mode for instruction 'LDA  ' (line 1, file 'prog.s')");
+    EXPECT_EQ(sized, decoded);
 }
 
 // A variable is sized by its value at each pass; the rest of the operand is
@@ -150,11 +196,11 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         source_line& line = *lines[i];
-        operand_form& shared = forms.of(line, segment);
+        operand_reading& shared = forms.reading(forms.of(line, segment));
         source_line alone = line;  // a copy of the line, read by a table of its own
         alone.form = nullptr;
         operand_forms own_table;
-        operand_form& own = own_table.of(alone, segment);
+        operand_reading& own = own_table.reading(own_table.of(alone, segment));
         const std::string where = std::string(line.opcode.view()) + " " + std::string(line.operand.view());
         EXPECT_EQ(shared.kind, own.kind) << where;
         EXPECT_EQ(shared.value.text, own.value.text) << where;
@@ -173,18 +219,21 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         EXPECT_EQ(a.relocatable, b.relocatable) << where;
         EXPECT_EQ(a.shift, b.shift) << where;
         if (shared.value.failed || shared.value.cut_failed) continue;  // the line cannot be decoded
-        decode_instruction(line, shared, segment);
-        decode_instruction(alone, own, segment);
+        decode_instruction(line, forms, segment);
+        decode_instruction(alone, own_table, segment);
         EXPECT_EQ(line.address_mode, alone.address_mode) << where;
         EXPECT_EQ(line.opcode_byte, alone.opcode_byte) << where;
         EXPECT_EQ(line.size, alone.size) << where;
         EXPECT_EQ(line.no_direct_page, alone.no_direct_page) << where;
     }
-    // The third MX line is read as the first was: it shares its tokens.
-    EXPECT_EQ(lines[2]->form->first_value.first, lines[0]->form->first_value.first);
-    EXPECT_NE(lines[1]->form->first_value.first, lines[0]->form->first_value.first);
-    EXPECT_NE(lines[4]->form->first_value.first, lines[3]->form->first_value.first);
-    EXPECT_EQ(lines[5]->form->first_value.first, lines[3]->form->first_value.first);
+    // The third MX line is read as the first was: it shares its reading,
+    // and so its tokens.
+    auto tokens_of = [&](size_t i) { return forms.reading(*lines[i]->form).first_value.first; };
+    EXPECT_EQ(lines[2]->form->reading, lines[0]->form->reading);
+    EXPECT_EQ(tokens_of(2), tokens_of(0));
+    EXPECT_NE(tokens_of(1), tokens_of(0));
+    EXPECT_NE(tokens_of(4), tokens_of(3));
+    EXPECT_EQ(tokens_of(5), tokens_of(3));
 }
 
 // Within one walk of the encoding an alike line of the same size takes the
@@ -206,7 +255,7 @@ TEST_F(OperandForm, AlikeLinesInOneWalkGetTheValueTheirOwnEvaluationGives) {
     for (source_line* line : {&first, &second, &wide, &before, &assign, &after}) line->address = address++;
     compute_code_sizes(segment, forms);
     wide.size = 4;  // as if decoded to a long form
-    ASSERT_EQ(second.form->model, first.form);
+    ASSERT_EQ(second.form->reading, first.form->reading);
     for (int walk = 0; walk < 2; ++walk) {
         v->value = 1;
         segment.relocations.clear();
