@@ -184,7 +184,6 @@ TEST(source_lines, copy_and_new_line) {
     reset_store();
     auto file = load_source_text("LAB LDA #1 ;c\n", "p.s", "p.s", 1);
     source_line& line = *file->first_line;
-    line.cond_level = 3;
     line.address = 0x1234;
     line.object_address = 9;
     line.type = line_type::code;
@@ -198,7 +197,6 @@ TEST(source_lines, copy_and_new_line) {
     EXPECT_EQ("LAB LDA #1 ;c", copy->text);
     EXPECT_EQ(line_type::code, copy->type);
     EXPECT_EQ(0x1234, copy->address);
-    EXPECT_EQ(0, copy->cond_level);
     EXPECT_EQ(0, copy->object_address);
     EXPECT_EQ(nullptr, copy->next);
 
@@ -212,7 +210,6 @@ TEST(source_lines, copy_and_new_line) {
     EXPECT_EQ(0x1234, fresh->address);
     EXPECT_EQ('1', fresh->m_flag);
     EXPECT_EQ(0, fresh->size);
-    EXPECT_EQ(0, fresh->cond_level);
     EXPECT_EQ(file.get(), fresh->file);
 }
 
