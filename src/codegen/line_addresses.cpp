@@ -32,9 +32,12 @@ int bank_of(int64_t value) { return static_cast<int>(value >> 16); }
 // A line's record of its object position: the position itself up to 2^31,
 // past it a number with the same low 16 bits that no address equals, as a
 // line's users only compare it with the address and take its low 16 bits.
-int32_t object_position(int64_t position) {
-    if (position <= INT32_MAX) return static_cast<int32_t>(position);
+[[gnu::cold, gnu::noinline]] int32_t far_object_position(int64_t position) {
     return static_cast<int32_t>(0x40000000 | (position & 0xFFFF));
+}
+
+int32_t object_position(int64_t position) {
+    return position > INT32_MAX ? far_object_position(position) : static_cast<int32_t>(position);
 }
 
 walk_state starting_state(omf_segment& segment, const omf_project& project) {
