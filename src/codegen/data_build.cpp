@@ -31,14 +31,14 @@ void relocate_ddb(source_line& line, const expression_result& result, int64_t k)
     if (high) high->line_bytes = &line.object[2 * k];
     relocate_address* low = add_relocation(1, 0, record_offset(line, 2 * k + 1), result.value16, result.external_ref);
     if (low) low->line_bytes = &line.object[2 * k + 1];
-    line.relocation_text = str_printf("%c 1 >> 8 ", result.external_ref ? 'E' : ' ');
+    line.relocation_text = relocation_column::of(result.external_ref != nullptr, 1, -8);
 }
 
 void relocate_value(source_line& line, const expression_result& result, int64_t k, int width) {
     relocate_address* record = add_relocation(result.byte_count, result.shift, record_offset(line, k * width),
                                               result.value16, result.external_ref);
     if (record) record->line_bytes = &line.object[k * width];
-    line.relocation_text = relocation_text(result);
+    line.relocation_text = relocation_column_of(result);
 }
 
 // DA DW DDB DFB DB ADR ADRL.

@@ -36,7 +36,6 @@ int check_dum_lines(std::span<source_line* const> dum_starts) {
             if (!q->active) continue;
             q->in_dum = 1;
             if (q == dum) continue;
-            q->dum_line = dum;
             if (is_directive(*q, "DEND")) break;
             if (is_directive(*q, "DUM"))
                 return report(

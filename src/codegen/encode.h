@@ -48,6 +48,7 @@ relocate_address* add_relocation(uint8_t byte_count, int8_t shift, uint16_t offs
                                  external* external_ref);
 
 // The listing column of a relocated operand: "E 2      ", "  3 >>16 ".
+relocation_column relocation_column_of(const expression_result& report);
 std::string relocation_text(const expression_result& report);
 
 // The output name a DSK, LNK or SAV operand gives: less a final ".L".

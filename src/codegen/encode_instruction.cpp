@@ -32,12 +32,8 @@ operand_value value_of(const expression_result& result) {
 }
 
 // The listing column of the record made for `v`.
-std::string relocation_text(const operand_value& v) {
-    expression_result shape;
-    shape.byte_count = v.byte_count;
-    shape.shift = v.shift;
-    shape.external_ref = v.external_ref;
-    return relocation_text(shape);
+relocation_column relocation_column_of(const operand_value& v) {
+    return relocation_column::of(v.external_ref != nullptr, v.byte_count, v.shift);
 }
 
 expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& pool, std::string_view text,
@@ -124,7 +120,7 @@ void make_relocations(source_line& line, omf_segment& segment, const operand_val
     int mode = line.address_mode;
     bool relative = mode == mode_number(address_mode::relative_8) || mode == mode_number(address_mode::relative_16);
     line.relocated = 0;
-    line.relocation_text = "         ";
+    line.relocation_text = relocation_column{};
     // A branch inside the segment is final; one to an external (BRL and PER
     // included) gets a PC-relative record that linking turns into the
     // displacement.
@@ -148,7 +144,7 @@ void make_relocations(source_line& line, omf_segment& segment, const operand_val
                                                   destination->external_ref);
         record->line_bytes = &line.operand_bytes[0];
     }
-    line.relocation_text = relocation_text(r1 == 0 && r2 == 1 ? *destination : first);
+    line.relocation_text = relocation_column_of(r1 == 0 && r2 == 1 ? *destination : first);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 
+#include <cstdint>
+
 #include "codegen/addresses.h"
 #include "codegen/data_directives.h"
 #include "codegen/operand_problem.h"
@@ -26,6 +28,17 @@ struct walk_state {
 };
 
 int bank_of(int64_t value) { return static_cast<int>(value >> 16); }
+
+// A line's record of its object position: the position itself up to 2^31,
+// past it a number with the same low 16 bits that no address equals, as a
+// line's users only compare it with the address and take its low 16 bits.
+[[gnu::cold, gnu::noinline]] int32_t far_object_position(int64_t position) {
+    return static_cast<int32_t>(0x40000000 | (position & 0xFFFF));
+}
+
+int32_t object_position(int64_t position) {
+    return position > INT32_MAX ? far_object_position(position) : static_cast<int32_t>(position);
+}
 
 walk_state starting_state(omf_segment& segment, const omf_project& project) {
     walk_state s;
@@ -135,11 +148,10 @@ bool advance(int64_t& counter, int64_t size) {
 // Gives the line its address fields and moves the counters past it.
 void place_line(source_line& line, walk_state& s, omf_segment& segment) {
     line.org_active = s.org_active;
-    line.object_address = s.object_address;
-    line.object_bank = s.object_bank;
+    line.object_address = object_position(s.object_address);
     bool ds = is_ds(line);
     if (line.in_dum) {
-        line.bank = s.dum_bank;
+        line.bank = static_cast<int16_t>(s.dum_bank);
         line.address = s.dum_address;
         if (ds) size_ds_line(line, s.dum_address, segment);
         if (!advance(s.dum_address, line.size))
@@ -147,7 +159,7 @@ void place_line(source_line& line, walk_state& s, omf_segment& segment) {
                                    file_name_of(line)),
                         diagnostic_at(line, "DUM block passes the end of its 64 KB bank"));
     } else {
-        line.bank = s.bank;
+        line.bank = static_cast<int16_t>(s.bank);
         line.address = s.address;
         if (ds) size_ds_line(line, s.address, segment);
         if (!advance(s.address, line.size))
@@ -164,11 +176,10 @@ void place_line(source_line& line, walk_state& s, omf_segment& segment) {
 void apply_org(source_line& line, walk_state& s, const omf_project& project, omf_segment& segment) {
     int64_t value = evaluate_address(line, segment,
                                      "Error : Impossible to evaluate ORG Address : '%s' (line %d, file '%s') : %s");
-    line.bank = s.bank;
+    line.bank = static_cast<int16_t>(s.bank);
     line.address = s.address;
     line.org_active = s.org_active;
-    line.object_bank = s.object_bank;
-    line.object_address = s.object_address;
+    line.object_address = object_position(s.object_address);
     s.bank = bank_of(value);
     s.address = value & 0xFFFF;
     if (s.first_org && !project.omf_output && !project.named_binary) {

@@ -46,7 +46,8 @@ relocate_address* add_relocation(omf_segment& segment, uint8_t byte_count, int8_
     return raw;
 }
 
-std::string relocation_text(const expression_result& report) {
-    const char* shift = report.shift == -16 ? " >>16 " : report.shift == -8 ? " >> 8 " : "      ";
-    return str_printf("%c %d", report.external_ref ? 'E' : ' ', report.byte_count) + shift;
+relocation_column relocation_column_of(const expression_result& report) {
+    return relocation_column::of(report.external_ref != nullptr, report.byte_count, report.shift);
 }
+
+std::string relocation_text(const expression_result& report) { return relocation_column_of(report).text(); }

@@ -289,7 +289,7 @@ source_line* copy_lup_line(const source_line& line, int iteration, omf_segment& 
     copy->line_number = line.line_number;
     copy->type = line.type;
     copy->no_direct_page = line.no_direct_page;
-    copy->macro = line.macro;
+    if (line.type == line_type::macro) copy->macro = line.macro;  // other kinds keep another reference there
     copy->from_source = 0;
     copy->label = iteration_label(line, iteration);
     copy->opcode = line.opcode;

@@ -238,8 +238,9 @@ line_chain build_body_lines(source_line& call, const call_parameters& parameters
         source_line* line = make_source_line(*call.file);
         line->line_number = call.line_number;
         line->from_source = 0;
-        line->macro_call = &call;
+        line->call_parameters_given = call.parameters_given;
         line->highest_parameter = use.highest;
+        if (use.highest > call.parameters_given) call.file->short_calls.emplace_back(line, call.macro);
         call.macro->highest_parameter = std::max<int>(call.macro->highest_parameter, use.highest);
         // A body that reads the count ]0 is made for any number of parameters.
         if (use.reads_count) call.macro->highest_parameter = max_parameters;

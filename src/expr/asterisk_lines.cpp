@@ -30,7 +30,7 @@ source_line* insert_address_line(source_file& master, source_line* previous, sou
     }
     mark->from_source = 1;
     mark->active = 1;
-    mark->relocation_text = "         ";
+    mark->relocation_text = relocation_column{};
     mark->next = &line;
     if (previous)
         previous->next = mark;

@@ -184,7 +184,7 @@ char* put_row_front(char* at, const source_line& line, std::string_view file) {
     *at++ = line.m_flag;
     *at++ = line.x_flag;
     at = put_text(at, " |");
-    at = put_field(at, line.relocation_text);
+    at = put_text(at, line.relocation_text.text());
     at = put_text(at, "| ");
     at = put_decimal(at, shown_size(line), 4);
     at = put_text(at, " | ");

@@ -32,7 +32,7 @@ void switch_off(source_line* from, const source_line* to) {
 
 }  // namespace
 
-// A DO or IF line, its ELSE and its FIN get the same cond_level.
+// Every DO or IF line has its FIN, and every ELSE and FIN its DO or IF.
 int check_conditional_nesting(source_line* first) {
     int depth = 0;
     const source_line* last = nullptr;
@@ -40,23 +40,19 @@ int check_conditional_nesting(source_line* first) {
     for (source_line* line = first; line; line = line->next) {
         last = line;
         if (is_directive_line(*line, op_id::do_) || is_directive_line(*line, op_id::if_)) {
-            line->cond_level = ++depth;
+            ++depth;
             open.push_back(line);
         } else if (is_directive_line(*line, op_id::else_)) {
-            line->cond_level = depth;
             if (depth == 0) {
                 report_unmatched("ELSE", *line);
                 return 1;
             }
         } else if (is_directive_line(*line, op_id::fin)) {
-            line->cond_level = depth--;
-            if (depth < 0) {
+            if (--depth < 0) {
                 report_unmatched("FIN", *line);
                 return 1;
             }
             open.pop_back();
-        } else {
-            line->cond_level = depth;
         }
     }
     if (depth > 0) {
@@ -83,13 +79,18 @@ void evaluate_early_conditions(source_line* first, omf_segment& segment) {
             line = line->next;
             continue;
         }
+        // The ELSE and FIN of the DO are the first at its depth.
         source_line* else_line = nullptr;
         source_line* fin = nullptr;
+        int depth = 0;  // of the blocks opened inside the DO's
         for (source_line* other = line->next; other && !fin; other = other->next) {
-            if (other->cond_level != line->cond_level) continue;
-            if (is_directive_line(*other, op_id::fin))
+            if (is_directive_line(*other, op_id::do_) || is_directive_line(*other, op_id::if_))
+                ++depth;
+            else if (is_directive_line(*other, op_id::fin) && depth == 0)
                 fin = other;
-            else if (!else_line && is_directive_line(*other, op_id::else_))
+            else if (is_directive_line(*other, op_id::fin))
+                --depth;
+            else if (depth == 0 && !else_line && is_directive_line(*other, op_id::else_))
                 else_line = other;
         }
         indexed = add_early_lines(index, indexed, line);

@@ -11,21 +11,28 @@
 
 namespace {
 
-// Blocks grow from a few lines for a short include up to this many lines.
+// Blocks grow from a few lines for a short include up to the lines one huge
+// page holds (10,922).
 constexpr size_t first_block_lines = 32;
-constexpr size_t largest_block_lines = 8192;
+constexpr size_t largest_block_lines = huge_page_bytes / sizeof(source_line);
+
+// The bytes of a block of `capacity` records: a block of a huge page's lines
+// or more takes whole huge pages, the few bytes past the last record included.
+size_t block_bytes(size_t capacity) {
+    const size_t bytes = capacity * sizeof(source_line);
+    if (capacity < largest_block_lines) return bytes;
+    return (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+}
 
 // Records for at least `capacity` lines; `capacity` becomes what the block holds.
 source_line* allocate_records(size_t& capacity) {
-    size_t bytes = capacity * sizeof(source_line);
+    size_t bytes = block_bytes(capacity);
     void* records = allocate_big_block(bytes);
     capacity = bytes / sizeof(source_line);
     return static_cast<source_line*>(records);
 }
 
-void release_records(source_line* records, size_t capacity) {
-    release_big_block(records, capacity * sizeof(source_line));
-}
+void release_records(source_line* records, size_t capacity) { release_big_block(records, block_bytes(capacity)); }
 
 }  // namespace
 
@@ -126,6 +133,22 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     return line;
 }
 
+namespace {
+
+// A copy of a line that uses a ]n its call does not give names the same macro.
+void copy_short_call(const source_line& line, source_line& copy) {
+    if (line.call_parameters_given == source_line::not_from_call || line.highest_parameter <= line.call_parameters_given)
+        return;
+    auto& calls = line.file->short_calls;
+    for (size_t i = 0, n = calls.size(); i < n; ++i)
+        if (calls[i].first == &line) {
+            calls.emplace_back(&copy, calls[i].second);
+            return;
+        }
+}
+
+}  // namespace
+
 // Lines are copied only during classification, before any line has an
 // address or object bytes.
 source_line* copy_source_line(const source_line& line) {
@@ -133,13 +156,12 @@ source_line* copy_source_line(const source_line& line) {
     try {
         source_line* copy = make_source_line(*line.file);
         *copy = line;
-        copy->cond_level = 0;
         copy->from_local_label = 0;
         copy->org_active = 0;
-        copy->object_bank = 0;
         copy->object_address = 0;
-        copy->external_relocation = nullptr;
+        if (copy->type == line_type::code) copy->external_relocation = nullptr;
         copy->next = nullptr;
+        copy_short_call(line, *copy);
         return copy;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -161,7 +183,6 @@ source_line* new_source_line(const std::string& label, const source_line& t) {
         line->direct_page = t.direct_page;
         line->hide_label = t.hide_label;
         line->in_dum = t.in_dum;
-        line->dum_line = t.dum_line;
         line->cond_depth = t.cond_depth;
         line->m_flag = t.m_flag;
         line->x_flag = t.x_flag;

@@ -4,12 +4,6 @@
 #include <new>
 #include <sys/mman.h>
 
-namespace {
-
-constexpr size_t huge_page_bytes = size_t{2} << 20;
-
-}  // namespace
-
 void* allocate_big_block(size_t& bytes) {
     if (bytes < huge_page_bytes) return ::operator new(bytes, std::align_val_t{64});
     bytes = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+constexpr size_t huge_page_bytes = size_t{2} << 20;
+
 // A block of at least `bytes`; `bytes` becomes the block's size. Throws
 // std::bad_alloc when there is no memory.
 void* allocate_big_block(size_t& bytes);

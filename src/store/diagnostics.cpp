@@ -11,12 +11,17 @@ std::string gnu_line(severity kind, const diagnostic& where) {
 }
 
 std::optional<std::string> missing_parameter_text(const source_line& line) {
-    const source_line* call = line.macro_call;
-    if (!call || line.highest_parameter <= call->parameters_given) return std::nullopt;
-    const int given = call->parameters_given;
-    return str_printf("macro '%s' uses ]%d but the call gives %d parameter%s",
-                      call->macro ? call->macro->name.c_str() : "", line.highest_parameter, given,
-                      given == 1 ? "" : "s");
+    const int given = line.call_parameters_given;
+    if (given == source_line::not_from_call || line.highest_parameter <= given) return std::nullopt;
+    const macro* called = nullptr;
+    if (line.file)
+        for (const auto& [short_line, body] : line.file->short_calls)
+            if (short_line == &line) {
+                called = body;
+                break;
+            }
+    return str_printf("macro '%s' uses ]%d but the call gives %d parameter%s", called ? called->name.c_str() : "",
+                      line.highest_parameter, given, given == 1 ? "" : "s");
 }
 
 diagnostic diagnostic_at(const source_line& line, std::string text) {

@@ -14,11 +14,13 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "store/compact_bytes.h"
 #include "store/compact_string.h"
 #include "store/op_id.h"
+#include "store/relocation_column.h"
 #include "store/source_text.h"
 #include "store/text_arena.h"
 
@@ -86,9 +88,8 @@ struct item {
 // One line of a segment. Lines are owned by a source file (see
 // `source_file::owned_lines`) and chained through `next`. Fields are grouped
 // by size, so that the record has no holes. Addresses are 16-bit with their
-// bank apart, so 32 bits hold them; sizes, object positions and operand
-// values stay 64-bit, as a DS count or an operand may be any value until a
-// check refuses it.
+// bank apart, so 32 bits hold them; sizes and operand values stay 64-bit,
+// as a DS count or an operand may be any value until a check refuses it.
 struct alignas(64) source_line {
     // The first 64 bytes hold what the whole-segment walks test and the
     // layout passes change, so that a walk reads one cache line per line.
@@ -130,29 +131,39 @@ struct alignas(64) source_line {
     compact_string operand;
     compact_string comment;
     source_text text;
-    compact_string relocation_text{"         "};
+    int line_number = 0;
     compact_bytes object;
     source_file* file = nullptr;
-    source_line* dum_line = nullptr;
-    variable* variable_ref = nullptr;
-    struct macro* macro = nullptr;
-    relocate_address* external_relocation = nullptr;
+    // The one reference a line of each kind has, so that they share a place:
+    // the macro a call line (type macro) calls, the variable a variable line
+    // sets, the record of a code line's external operand. Each is read only on
+    // lines of its kind.
+    union {
+        struct macro* macro = nullptr;
+        variable* variable_ref;
+        relocate_address* external_relocation;
+    };
+    int index = 0;
+    // The object position, where an ORG has moved the assembly address away
+    // from it. Past 2^31 it is held as a number with the same low 16 bits
+    // that is no address: all that its users take from it.
+    int32_t object_address = 0;
+    // Bits 16 and up of the address the walk gave: the value of a label keeps
+    // them in 32 bits, so 16 of them hold all that is ever read.
+    int16_t bank = 0;
+    relocation_column relocation_text;
     // Macro parameters, for messages: a call line holds the number of
     // parameters it gives and the highest ]n its body uses; a line of an
-    // expansion points to its call and holds the highest ]n it uses itself.
-    const source_line* macro_call = nullptr;
-    int64_t object_address = 0;
-    int index = 0;
-    int line_number = 0;
-    int cond_level = 0;
-    int bank = 0;
-    int object_bank = 0;
+    // expansion holds the number its call gives (not_from_call on any other
+    // line) and the highest ]n it uses itself.
     uint8_t parameters_given = 0;   // at most 8: a call with more is refused
     uint8_t highest_parameter = 0;  // ]1 to ]8, or 0
+    uint8_t call_parameters_given = not_from_call;
+    static constexpr uint8_t not_from_call = 0xFF;
 };
 
 static_assert(offsetof(source_line, label) == 64, "the walks' fields fill the first cache line");
-static_assert(sizeof(source_line) == 256);
+static_assert(sizeof(source_line) == 192);
 
 // The line records of one file, kept in blocks that never move: a line's
 // address stays valid while lines are added. One allocation serves many
@@ -222,6 +233,10 @@ struct source_file {
     source_line* last_line = nullptr;
     line_arena owned_lines;
     text_arena made_texts;  // the texts of lines that stages make, viewed by those lines
+    // The lines of an expansion that use a ]n their call does not give, with
+    // the macro whose body they come from: the few lines whose messages name
+    // it (see `source_line::call_parameters_given`).
+    std::vector<std::pair<const source_line*, const struct macro*>> short_calls;
 };
 
 // Entry of tab_label.

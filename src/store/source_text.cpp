@@ -16,20 +16,13 @@ source_text& source_text::operator=(std::string_view text) {
     if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     release();
-    data_ = copy;
-    size_ = static_cast<uint32_t>(text.size());
-    owned_ = true;
+    set(copy, text.size(), true);
     return *this;
 }
 
 void source_text::assign(const source_text& other) {
-    if (other.owned_) {
-        *this = other.view();
-    } else {
-        data_ = other.data_;
-        size_ = other.size_;
-        owned_ = false;
-    }
+    if (other.owned()) *this = other.view();
+    else set(other.data(), other.size(), false);
 }
 
 std::ostream& operator<<(std::ostream& out, const source_text& text) { return out << text.view(); }

@@ -23,7 +23,7 @@ std::unordered_set<std::string_view> mentioned_names(omf_segment& segment) {
 
 bool counts_as_user_label(const label& entry) {
     const source_line* line = entry.line;
-    if (entry.global || !line || !line->active || line->macro_call || line->type == line_type::global) return false;
+    if (entry.global || !line || !line->active || line->call_parameters_given != source_line::not_from_call || line->type == line_type::global) return false;
     return !entry.name.starts_with("anonid_");
 }
 

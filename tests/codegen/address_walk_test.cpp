@@ -35,10 +35,18 @@ TEST(address_walk, org_sets_the_bank) {
     layout_segment s;
     s.directive("ORG", "$20000");
     source_line& line = s.code(1);
+    s.directive("ORG", "$51000");
+    source_line& moved = s.code(1);
+    s.directive("ORG", "");
+    source_line& back = s.code(1);
     compute_line_addresses(s.segment, s.project);
     EXPECT_EQ(2, line.bank);
     EXPECT_EQ(0, line.address);
-    EXPECT_EQ(2, line.object_bank);
+    EXPECT_EQ(5, moved.bank);
+    // A bare ORG goes back to the object position (past the two lines), in the
+    // bank of the first ORG.
+    EXPECT_EQ(2, back.bank);
+    EXPECT_EQ(2, back.address);
 }
 
 TEST(address_walk, an_omf_project_keeps_its_object_position_at_org) {

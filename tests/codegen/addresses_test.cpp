@@ -18,12 +18,9 @@ TEST(dum_lines, mark_the_block_from_dum_to_dend) {
     ASSERT_EQ(0, check_dum_lines(s.segment));
     EXPECT_EQ(0, before.in_dum);
     EXPECT_EQ(1, dum.in_dum);
-    EXPECT_EQ(nullptr, dum.dum_line);
     EXPECT_EQ(1, inside.in_dum);
-    EXPECT_EQ(&dum, inside.dum_line);
     EXPECT_EQ(0, off.in_dum);
     EXPECT_EQ(1, dend.in_dum);
-    EXPECT_EQ(&dum, dend.dum_line);
     EXPECT_EQ(0, after.in_dum);
     EXPECT_EQ("", s.out.str());
 }
@@ -85,7 +82,6 @@ TEST(line_addresses, projects_start_at_zero_or_at_the_fixed_org) {
     compute_line_addresses(named.segment, named.project);
     EXPECT_EQ(1, line.bank);
     EXPECT_EQ(0x2345, line.address);
-    EXPECT_EQ(1, line.object_bank);
     EXPECT_EQ(0x2345, line.object_address);
     EXPECT_EQ(0, line.org_active);
     EXPECT_EQ(0, named.segment.is_relocatable);

@@ -72,6 +72,23 @@ TEST(Relocation, ListingColumn) {
     r.external_ref = nullptr;
     r.shift = -16;
     EXPECT_EQ(relocation_text(r), "  1 >>16 ");
+    // A shift other than the two byte selections shows none; counts of two
+    // and three digits widen the column, and its size follows its text.
+    r.shift = 8;
+    EXPECT_EQ(relocation_text(r), "  1      ");
+    r.byte_count = 12;
+    EXPECT_EQ(relocation_text(r), "  12      ");
+    r.byte_count = 255;
+    r.shift = -8;
+    EXPECT_EQ(relocation_text(r), "  255 >> 8 ");
+    for (int count : {0, 9, 10, 99, 100, 255}) {
+        const relocation_column column = relocation_column::of(false, static_cast<uint8_t>(count), 0);
+        EXPECT_EQ(column.text().size(), column.size()) << count;
+    }
+    const relocation_column blank;
+    EXPECT_EQ(blank, "         ");
+    EXPECT_EQ(9u, blank.size());
+    EXPECT_EQ(blank, relocation_column{});
 }
 
 TEST(OutputName, DropsAFinalDotL) {

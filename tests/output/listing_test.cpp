@@ -78,7 +78,7 @@ TEST_F(listing, rows_at_the_smallest_widths) {
     jml.bank = 2;
     jml.opcode_byte = 0x5C;
     jml.operand_bytes = {0x00, 0x10, 0x03, 0};
-    jml.relocation_text = "E 3      ";
+    jml.relocation_text = relocation_column::of(true, 3, 0);
     source_line& ds = add_line(file, line_type::data, "buf", "ds", "10", "");
     ds.size = 10;
     ds.object = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};

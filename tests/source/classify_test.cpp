@@ -183,12 +183,21 @@ TEST(classify_lines, date_lines) {
     EXPECT_EQ(0, s.lines()[1]->size);
 }
 
+// A DO's own ELSE and FIN are found past those of the blocks inside it:
+// what its value switches off ends there.
 TEST(classify_lines, nesting_levels) {
-    classified s(" DO 1\n IF 1\n NOP\n ELSE\n FIN\n ELSE\n FIN\n NOP\n");
-    EXPECT_EQ(0, s.result);
-    std::vector<int> levels;
-    for (const source_line* l : s.lines()) levels.push_back(l->cond_level);
-    EXPECT_EQ((std::vector<int>{1, 2, 2, 2, 2, 1, 1, 0, 0}), levels);
+    const std::string blocks = " IF 1\n NOP\n ELSE\n NOP\n FIN\n ELSE\n NOP\n FIN\n NOP\n";
+    auto active = [](const classified& s) {
+        std::vector<int> flags;
+        for (const source_line* l : s.lines()) flags.push_back(l->active);
+        return flags;
+    };
+    classified off(" DO 0\n" + blocks);
+    EXPECT_EQ(0, off.result);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}), active(off));
+    classified on(" DO 1\n" + blocks);
+    EXPECT_EQ(0, on.result);
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1}), active(on));
 }
 
 TEST(classify_lines, nesting_errors) {

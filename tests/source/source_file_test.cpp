@@ -4,6 +4,7 @@
 
 #include "source/source_file.h"
 #include "source/text_file.h"
+#include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "support/temp_folder.h"
@@ -184,7 +185,6 @@ TEST(source_lines, copy_and_new_line) {
     reset_store();
     auto file = load_source_text("LAB LDA #1 ;c\n", "p.s", "p.s", 1);
     source_line& line = *file->first_line;
-    line.cond_level = 3;
     line.address = 0x1234;
     line.object_address = 9;
     line.type = line_type::code;
@@ -198,7 +198,6 @@ TEST(source_lines, copy_and_new_line) {
     EXPECT_EQ("LAB LDA #1 ;c", copy->text);
     EXPECT_EQ(line_type::code, copy->type);
     EXPECT_EQ(0x1234, copy->address);
-    EXPECT_EQ(0, copy->cond_level);
     EXPECT_EQ(0, copy->object_address);
     EXPECT_EQ(nullptr, copy->next);
 
@@ -212,8 +211,30 @@ TEST(source_lines, copy_and_new_line) {
     EXPECT_EQ(0x1234, fresh->address);
     EXPECT_EQ('1', fresh->m_flag);
     EXPECT_EQ(0, fresh->size);
-    EXPECT_EQ(0, fresh->cond_level);
     EXPECT_EQ(file.get(), fresh->file);
+}
+
+// A line of an expansion short of parameters names its macro in messages,
+// and so does its copy; a line that no call made has no such message.
+TEST(source_lines, a_copy_short_of_parameters_names_the_macro) {
+    reset_store();
+    auto file = load_source_text(" STA ]2\n LDA ]1\n", "p.s", "p.s", 1);
+    source_line& line = *file->first_line;
+    source_line& plain = *line.next;
+    EXPECT_EQ(std::nullopt, missing_parameter_text(line));
+    macro body;
+    body.name = "MOVW";
+    line.call_parameters_given = 1;
+    line.highest_parameter = 2;
+    file->short_calls.emplace_back(&line, &body);
+    const std::string text = "macro 'MOVW' uses ]2 but the call gives 1 parameter";
+    EXPECT_EQ(text, missing_parameter_text(line));
+    source_line* copy = copy_source_line(line);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(text, missing_parameter_text(*copy));
+    plain.call_parameters_given = 1;
+    plain.highest_parameter = 1;
+    EXPECT_EQ(std::nullopt, missing_parameter_text(plain));
 }
 
 // Records keep their address and their fields while many more are added
