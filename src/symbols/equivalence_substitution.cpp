@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "expr/element.h"
@@ -130,107 +131,74 @@ struct run_appender {
     }
 };
 
-// The operand rebuilt from its elements, each equivalence name written as
-// "{" + value + "}". The text is built only from the first name on, or when
-// blanks between elements are dropped; otherwise the operand stays as it is.
-// `found` holds the entry each element names, or none. `text` is scratch
-// room, kept from line to line.
-int rebuild_operand(source_line& line, omf_segment& segment, std::span<const std::string_view> elements,
-                    std::span<equivalence* const> found, line_context& context, std::string& text) {
-    text.clear();
+// Takes the elements of one operand as the cut makes them and rebuilds the
+// operand on the way, each equivalence name written as "{" + value + "}".
+// Elements with nothing dropped between them are copied as one piece, and
+// only where the text must differ from the operand: an operand that names
+// nothing and loses no blank is never copied. A text grown past the limit
+// is only noted, so that a string left open later in the operand is still
+// what the run stops on.
+struct operand_rebuild {
+    using value_type = std::string_view;
+
+    source_line& line;
+    omf_segment& segment;
+    line_context& context;
+    std::string& text;
     run_appender plain{text};
+    std::string_view last = {};  // the element before, for "]"
+    size_t count = 0;
+    size_t kept = 0;  // characters of the elements
     bool building = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const std::string_view element = elements[i];
+    bool too_long = false;
+
+    void push_back(std::string_view element) {
+        // Most elements (separators, registers, numbers) are told apart from
+        // every name by their first character or length, without a look-up.
+        const store_table<equivalence>& table = segment.tab_equivalence;
+        const equivalence* named =
+            !table.sorted || table.index.may_hold(element) ? table_find(table, element) : nullptr;
+        if (named && count > 0 && last == "]" && keeps_variable(element, segment, context)) named = nullptr;
+        last = element;
+        ++count;
         kept += element.size();
-        const equivalence* named = found[i];
-        if (named && i > 0 && elements[i - 1] == "]" && keeps_variable(element, segment, context)) named = nullptr;
+        if (too_long) return;
         if (!named) {
-            if (building) plain.add(element);
-            continue;
+            plain.add(element);
+            return;
         }
-        if (!building) {
-            building = true;
-            text.reserve(line.operand.size() + named->value.size() + 2);
-            for (size_t before = 0; before < i; ++before) plain.add(elements[before]);
-        }
+        building = true;
         plain.flush();
         text += '{';
         text += named->value;
         text += '}';
-        if (text.size() > max_substituted_length) refuse_long_operand(line);
+        too_long = text.size() > max_substituted_length;
     }
-    if (!building) {
-        if (kept == line.operand.size()) return 0;  // no blank dropped: the elements are the operand
-        for (std::string_view element : elements) plain.add(element);
-    }
-    plain.flush();
+    size_t size() const { return count; }
+    std::string_view back() const { return last; }
+};
+
+// What substitution made of each operand text met: the new text, or none
+// when the operand stays as it is.
+struct text_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return exact_name_hash(text); }
+};
+using operand_outcomes =
+    std::unordered_map<std::string, std::optional<std::string>, text_hash, std::equal_to<>>;
+
+// The operand's equivalence names replaced (see operand_rebuild); 1 when
+// the operand changed. `text` is scratch room, kept from line to line.
+int substitute_line(source_line& line, omf_segment& segment, line_context& context, std::string& text) {
+    text.clear();
+    operand_rebuild rebuild{line, segment, context, text};
+    if (!cut_elements(std::string_view(line.operand), name_mode, rebuild)) refuse_operand_cut(line);
+    if (rebuild.too_long) refuse_long_operand(line);
+    if (!rebuild.building && rebuild.kept == line.operand.size()) return 0;  // the elements are the operand
+    rebuild.plain.flush();
     if (text == line.operand) return 0;
     line.operand = text;
     return 1;
-}
-
-struct line_scratch {
-    std::vector<std::string_view> elements;
-    std::vector<equivalence*> found;
-    std::vector<uint32_t> hashes;
-    std::string text;
-};
-
-// The entries the elements name, all looked up together.
-void find_named(const store_table<equivalence>& table, std::span<const std::string_view> elements,
-                line_scratch& scratch) {
-    scratch.found.resize(elements.size());
-    if (table.sorted) {
-        table.index.find_all(elements, scratch.found, scratch.hashes);
-        return;
-    }
-    for (size_t i = 0; i < elements.size(); ++i) scratch.found[i] = table_find(table, elements[i]);
-}
-
-int substitute_line(source_line& line, omf_segment& segment, line_context& context, line_scratch& scratch) {
-    if (!may_name(line.operand, name_starts::of(segment.tab_equivalence))) return 0;
-    scratch.elements.clear();
-    if (!cut_elements(std::string_view(line.operand), name_mode, scratch.elements)) refuse_operand_cut(line);
-    find_named(segment.tab_equivalence, scratch.elements, scratch);
-    return rebuild_operand(line, segment, scratch.elements, scratch.found, context, scratch.text);
-}
-
-// A run of lines that take substitution, cut into elements together and
-// their names looked up together before any line is rebuilt, so that the
-// look-ups of many lines overlap in memory.
-struct line_batch {
-    static constexpr size_t capacity = 16;
-    struct member {
-        source_line* line;
-        size_t first;  // of its elements in `elements`
-        size_t count;
-        bool cut;  // false: a string is left open (cut again at its turn, which reports it)
-    };
-    std::vector<member> members;
-    line_scratch scratch;
-};
-
-void add_to_batch(line_batch& batch, source_line& line) {
-    std::vector<std::string_view>& elements = batch.scratch.elements;
-    const size_t first = elements.size();
-    const bool cut = cut_elements(std::string_view(line.operand), name_mode, elements);
-    if (!cut) elements.resize(first);
-    batch.members.push_back({&line, first, elements.size() - first, cut});
-}
-
-void substitute_batch(line_batch& batch, omf_segment& segment, line_context& context) {
-    find_named(segment.tab_equivalence, batch.scratch.elements, batch.scratch);
-    const std::span<const std::string_view> elements(batch.scratch.elements);
-    const std::span<equivalence* const> found(batch.scratch.found);
-    for (const line_batch::member& m : batch.members) {
-        if (!m.cut) refuse_operand_cut(*m.line);
-        rebuild_operand(*m.line, segment, elements.subspan(m.first, m.count), found.subspan(m.first, m.count),
-                        context, batch.scratch.text);
-    }
-    batch.members.clear();
-    batch.scratch.elements.clear();
 }
 
 }  // namespace
@@ -257,20 +225,31 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
 }
 
 int substitute_line_equivalences(source_line& line, omf_segment& segment) {
+    if (!may_name(line.operand, name_starts::of(segment.tab_equivalence))) return 0;
     line_context context;
-    line_scratch scratch;
-    return substitute_line(line, segment, context, scratch);
+    std::string text;
+    return substitute_line(line, segment, context, text);
 }
 
-// Lines go through in batches (see line_batch).
+// The lines' operands go through one at a time. While the run lasts the
+// outcome depends on the operand's text alone (the tables and the labels do
+// not change), and a program repeats a few operands many times: each text
+// is rewritten once, and its outcome given to every later line that has it.
 void substitute_equivalences(omf_segment& segment) {
     line_context context;
-    line_batch batch;
+    std::string text;
+    operand_outcomes outcomes;
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
-        add_to_batch(batch, *line);
-        if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
+        const auto known = outcomes.find(line->operand.view());
+        if (known != outcomes.end()) {
+            if (known->second) line->operand = *known->second;
+            continue;
+        }
+        std::string operand(line->operand.view());
+        std::optional<std::string> outcome;
+        if (substitute_line(*line, segment, context, text)) outcome = text;
+        outcomes.emplace(std::move(operand), std::move(outcome));
     }
-    substitute_batch(batch, segment, context);
 }
