@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "expr/element.h"
@@ -178,14 +177,74 @@ struct operand_rebuild {
     std::string_view back() const { return last; }
 };
 
-// What substitution made of each operand text met: the new text, or none
-// when the operand stays as it is.
-struct text_hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return exact_name_hash(text); }
+// What substitution made of each operand text met: a new text, or none
+// when the operand stays as it is. An open-addressing table of slots that
+// give where the text and its outcome lie in one buffer, so that an entry
+// costs no allocation of its own.
+class operand_outcomes {
+public:
+    static constexpr uint32_t unchanged = UINT32_MAX;
+
+    // The slot of `text`: found, or the empty one where it would go.
+    struct place {
+        size_t slot;
+        bool found;
+    };
+    place find(std::string_view text) const {
+        const uint32_t hash = hash_of(text);
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        for (; slots_[i].hash; i = (i + 1) & mask)
+            if (slots_[i].hash == hash && key(slots_[i]) == text) return {i, true};
+        return {i, false};
+    }
+    // The new text of a found slot, or none.
+    std::optional<std::string_view> outcome(size_t slot) const {
+        const entry& e = slots_[slot];
+        if (e.outcome_start == unchanged) return std::nullopt;
+        return std::string_view(texts_.data() + e.outcome_start, e.outcome_size);
+    }
+    // Adds `text` at the empty slot `find` gave for it.
+    void add(size_t slot, std::string_view text, std::optional<std::string_view> outcome) {
+        entry e{hash_of(text), offset(), static_cast<uint32_t>(text.size()), unchanged, 0};
+        texts_ += text;
+        if (outcome) {
+            e.outcome_start = offset();
+            e.outcome_size = static_cast<uint32_t>(outcome->size());
+            texts_ += *outcome;
+        }
+        slots_[slot] = e;
+        if (++used_ * 2 > slots_.size()) grow();
+    }
+
+private:
+    struct entry {
+        uint32_t hash = 0;  // 0: an empty slot
+        uint32_t key_start = 0, key_size = 0;
+        uint32_t outcome_start = unchanged, outcome_size = 0;
+    };
+    static uint32_t hash_of(std::string_view text) {
+        const uint64_t hash = exact_name_hash(text);
+        const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
+        return folded ? folded : 1;
+    }
+    std::string_view key(const entry& e) const { return std::string_view(texts_.data() + e.key_start, e.key_size); }
+    uint32_t offset() const { return static_cast<uint32_t>(texts_.size()); }
+    void grow() {
+        std::vector<entry> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const entry& e : old) {
+            if (!e.hash) continue;
+            size_t i = e.hash & mask;
+            while (slots_[i].hash) i = (i + 1) & mask;
+            slots_[i] = e;
+        }
+    }
+    std::vector<entry> slots_ = std::vector<entry>(256);
+    std::string texts_;
+    size_t used_ = 0;
 };
-using operand_outcomes =
-    std::unordered_map<std::string, std::optional<std::string>, text_hash, std::equal_to<>>;
 
 // The operand's equivalence names replaced (see operand_rebuild); 1 when
 // the operand changed. `text` is scratch room, kept from line to line.
@@ -242,14 +301,13 @@ void substitute_equivalences(omf_segment& segment) {
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
-        const auto known = outcomes.find(line->operand.view());
-        if (known != outcomes.end()) {
-            if (known->second) line->operand = *known->second;
+        const operand_outcomes::place known = outcomes.find(line->operand.view());
+        if (known.found) {
+            if (const auto outcome = outcomes.outcome(known.slot)) line->operand = *outcome;
             continue;
         }
-        std::string operand(line->operand.view());
-        std::optional<std::string> outcome;
-        if (substitute_line(*line, segment, context, text)) outcome = text;
-        outcomes.emplace(std::move(operand), std::move(outcome));
+        const std::string operand(line->operand.view());
+        const bool changed = substitute_line(*line, segment, context, text) != 0;
+        outcomes.add(known.slot, operand, changed ? std::optional<std::string_view>(text) : std::nullopt);
     }
 }
