@@ -152,24 +152,35 @@ struct operand_rebuild {
     bool too_long = false;
 
     void push_back(std::string_view element) {
-        // Most elements (separators, registers, numbers) are told apart from
-        // every name by their first character or length, without a look-up.
-        const store_table<equivalence>& table = segment.tab_equivalence;
-        const equivalence* named =
-            !table.sorted || table.index.may_hold(element) ? table_find(table, element) : nullptr;
-        if (named && count > 0 && last == "]" && keeps_variable(element, segment, context)) named = nullptr;
+        const equivalence* named = find_name(element);
+        const bool after_bracket = last.size() == 1 && last[0] == ']';
         last = element;
         ++count;
         kept += element.size();
         if (too_long) return;
-        if (!named) {
+        if (named) {
+            add_named(element, *named, after_bracket);
+            return;
+        }
+        plain.add(element);
+    }
+    // Most elements (separators, registers, numbers) are told apart from
+    // every name by their first character or length, without a look-up.
+    const equivalence* find_name(std::string_view element) const {
+        const store_table<equivalence>& table = segment.tab_equivalence;
+        if (!table.sorted) return table_find(table, element);
+        return table.index.may_hold(element) ? table.index.find(element) : nullptr;
+    }
+    // ]NAME stays as written when it is a variable (see keeps_variable).
+    [[gnu::noinline]] void add_named(std::string_view element, const equivalence& named, bool after_bracket) {
+        if (after_bracket && keeps_variable(element, segment, context)) {
             plain.add(element);
             return;
         }
         building = true;
         plain.flush();
         text += '{';
-        text += named->value;
+        text += named.value;
         text += '}';
         too_long = text.size() > max_substituted_length;
     }
@@ -180,23 +191,32 @@ struct operand_rebuild {
 // What substitution made of each operand text met: a new text, or none
 // when the operand stays as it is. An open-addressing table of slots that
 // give where the text and its outcome lie in one buffer, so that an entry
-// costs no allocation of its own.
+// costs no allocation of its own. Long outcomes are not kept: they cost
+// their copy whether they are rebuilt or taken from here, and would fill
+// the buffer.
 class operand_outcomes {
 public:
-    static constexpr uint32_t unchanged = UINT32_MAX;
-
-    // The slot of `text`: found, or the empty one where it would go.
+    // The slot of a text: found, or the empty one where it would go.
     struct place {
         size_t slot;
+        uint32_t hash;
         bool found;
     };
-    place find(std::string_view text) const {
+    // Where operands seldom repeat (a fresh name on every line), the table
+    // costs more than it saves: after a first run of texts that found few
+    // outcomes, it is no longer used.
+    bool in_use() const { return in_use_; }
+    place find(std::string_view text) {
+        if (++looked_up_ == trial_texts) in_use_ = found_ * 4 >= looked_up_;
         const uint32_t hash = hash_of(text);
         const size_t mask = slots_.size() - 1;
         size_t i = hash & mask;
         for (; slots_[i].hash; i = (i + 1) & mask)
-            if (slots_[i].hash == hash && key(slots_[i]) == text) return {i, true};
-        return {i, false};
+            if (slots_[i].hash == hash && key(slots_[i]) == text) {
+                ++found_;
+                return {i, hash, true};
+            }
+        return {i, hash, false};
     }
     // The new text of a found slot, or none.
     std::optional<std::string_view> outcome(size_t slot) const {
@@ -204,20 +224,31 @@ public:
         if (e.outcome_start == unchanged) return std::nullopt;
         return std::string_view(texts_.data() + e.outcome_start, e.outcome_size);
     }
-    // Adds `text` at the empty slot `find` gave for it.
-    void add(size_t slot, std::string_view text, std::optional<std::string_view> outcome) {
-        entry e{hash_of(text), offset(), static_cast<uint32_t>(text.size()), unchanged, 0};
+    // A text not found, kept before substitution rewrites it: `add` gives
+    // it its outcome at the place `find` gave.
+    void keep_text(std::string_view text) {
+        kept_ = entry{0, offset(), static_cast<uint32_t>(text.size()), unchanged, 0};
         texts_ += text;
+    }
+    void add(const place& at, std::optional<std::string_view> outcome) {
+        if (outcome && outcome->size() > longest_outcome) {
+            texts_.resize(kept_.key_start);
+            return;
+        }
+        kept_.hash = at.hash;
         if (outcome) {
-            e.outcome_start = offset();
-            e.outcome_size = static_cast<uint32_t>(outcome->size());
+            kept_.outcome_start = offset();
+            kept_.outcome_size = static_cast<uint32_t>(outcome->size());
             texts_ += *outcome;
         }
-        slots_[slot] = e;
+        slots_[at.slot] = kept_;
         if (++used_ * 2 > slots_.size()) grow();
     }
 
 private:
+    static constexpr uint32_t unchanged = UINT32_MAX;
+    static constexpr size_t longest_outcome = 256;
+    static constexpr size_t trial_texts = 256;
     struct entry {
         uint32_t hash = 0;  // 0: an empty slot
         uint32_t key_start = 0, key_size = 0;
@@ -241,9 +272,13 @@ private:
             slots_[i] = e;
         }
     }
-    std::vector<entry> slots_ = std::vector<entry>(256);
+    std::vector<entry> slots_ = std::vector<entry>(16);
     std::string texts_;
+    entry kept_;
     size_t used_ = 0;
+    size_t looked_up_ = 0;
+    size_t found_ = 0;
+    bool in_use_ = true;
 };
 
 // The operand's equivalence names replaced (see operand_rebuild); 1 when
@@ -301,13 +336,17 @@ void substitute_equivalences(omf_segment& segment) {
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
+        if (!outcomes.in_use()) {
+            substitute_line(*line, segment, context, text);
+            continue;
+        }
         const operand_outcomes::place known = outcomes.find(line->operand.view());
         if (known.found) {
             if (const auto outcome = outcomes.outcome(known.slot)) line->operand = *outcome;
             continue;
         }
-        const std::string operand(line->operand.view());
+        outcomes.keep_text(line->operand.view());
         const bool changed = substitute_line(*line, segment, context, text) != 0;
-        outcomes.add(known.slot, operand, changed ? std::optional<std::string_view>(text) : std::nullopt);
+        outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt);
     }
 }

@@ -227,19 +227,21 @@ TEST_F(equivalences, an_open_string_outranks_a_long_operand) {
     EXPECT_EQ("BIG+BIG+'A", line->operand);
 }
 
-// Lines that share an operand text share its outcome: rewritten, left as
-// it is, or with its blanks dropped.
+// Lines that share an operand text share its outcome: rewritten (to a
+// short or a long text), left as it is, or with its blanks dropped.
 TEST_F(equivalences, repeated_operands_take_the_same_outcome) {
     add("ONE", "EQU", "1", line_type::equivalence);
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"ONE,X", "{1},X"}, {"ONEX", "ONEX"}, {"ONE , 2", "{1},2"}, {"ONE,X", "{1},X"},
-        {"ONEX", "ONEX"},   {"ONE , 2", "{1},2"}, {"ONE,X", "{1},X"},
+    add("WIDE", "EQU", std::string(300, '7'), line_type::equivalence);
+    const std::string wide = "{" + std::string(300, '7') + "}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ONE,X", "{1},X"}, {"ONEX", "ONEX"},     {"ONE , 2", "{1},2"}, {"WIDE", wide},  {"ONE,X", "{1},X"},
+        {"ONEX", "ONEX"},   {"ONE , 2", "{1},2"}, {"WIDE", wide},       {"ONE,X", "{1},X"},
     };
     std::vector<source_line*> lines;
     for (const auto& [operand, after] : cases) lines.push_back(code("", "LDA", operand));
     build_equivalence_table(segment);
     substitute_equivalences(segment);
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second, lines[i]->operand) << i;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second, lines[i]->operand.view()) << i;
 }
 
 // With no equivalence at all, substitution still drops blanks between
