@@ -140,7 +140,6 @@ struct run_appender {
 struct operand_rebuild {
     using value_type = std::string_view;
 
-    source_line& line;
     omf_segment& segment;
     line_context& context;
     std::string& text;
@@ -285,7 +284,7 @@ private:
 // the operand changed. `text` is scratch room, kept from line to line.
 int substitute_line(source_line& line, omf_segment& segment, line_context& context, std::string& text) {
     text.clear();
-    operand_rebuild rebuild{line, segment, context, text};
+    operand_rebuild rebuild{segment, context, text};
     if (!cut_elements(std::string_view(line.operand), name_mode, rebuild)) refuse_operand_cut(line);
     if (rebuild.too_long) refuse_long_operand(line);
     if (!rebuild.building && rebuild.kept == line.operand.size()) return 0;  // the elements are the operand
