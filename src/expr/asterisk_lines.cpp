@@ -70,8 +70,9 @@ int replace_in_source(omf_segment& segment) {
     if (!master) return 0;
     source_line* previous = nullptr;
     for (source_line* line = master->first_line; line; previous = line, line = line->next) {
+        // A line without an operand neither names the current address nor uses it.
         if (!line->active || line->type == line_type::comment || line->type == line_type::empty ||
-            line->type == line_type::global)
+            line->type == line_type::global || line->operand.empty())
             continue;
         if (names_current_address(line->label, line->opcode, line->operand)) {
             line->opcode.clear();

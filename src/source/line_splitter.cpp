@@ -115,7 +115,7 @@ size_t word_end(std::string_view raw, size_t at) {
 // are checked against the length limit as they are cut.
 class token_cutter {
 public:
-    token_cutter(std::string_view raw, const line_place& place) : raw_(raw), place_(place) {}
+    token_cutter(std::string_view raw, const line_place& place, size_t at = 0) : raw_(raw), place_(place), at_(at) {}
 
     // The next run of blanks; empty at the end of the line or where a word follows.
     std::string_view blanks() {
@@ -141,7 +141,7 @@ private:
 
     std::string_view raw_;
     const line_place& place_;
-    size_t at_ = 0;
+    size_t at_;
 };
 
 // The words left on the line once its fields are known are still cut, so
@@ -182,22 +182,28 @@ struct operand_builder {
 // The label is the word the line starts with; the opcode the next word; the
 // operand the words after it, up to a comment. A line that starts with a
 // comment, or whose first word after blanks starts with "*", has only that
-// comment (the word, for "*").
-line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined) {
+// comment (the word, for "*"). A line known to start with `leading`
+// blanks has no label: the cut starts past them.
+line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined,
+                                  size_t leading) {
     if (raw.size() > max_line_length)
         raise_error(str_printf("Line longer than %zu characters %s", max_line_length, place_text(place, raw).c_str()),
                     diagnostic_of(place, str_printf("line longer than %zu characters", max_line_length)));
     line_field_views fields;
-    token_cutter cutter(raw, place);
+    token_cutter cutter(raw, place, leading);
     bool comment = false;
-    std::string_view word = cutter.word(comment);
-    if (comment) {
-        fields.comment = trimmed(word);
-        return fields;
+    bool has_label = false;
+    std::string_view word;
+    if (leading == 0) {
+        word = cutter.word(comment);
+        if (comment) {
+            fields.comment = trimmed(word);
+            return fields;
+        }
+        has_label = !word.empty();
+        fields.label = trimmed(word);
+        cutter.blanks();
     }
-    const bool has_label = !word.empty();
-    fields.label = trimmed(word);
-    cutter.blanks();
     word = cutter.word(comment);
     if (comment || (!has_label && !word.empty() && is_comment_start(word.front()))) {
         fields.comment = trimmed(word);
@@ -224,7 +230,12 @@ std::string trim_blanks(std::string_view text) { return std::string(trimmed(text
 // Past the spaces and tabs the line starts with, the character found is the
 // answer unless it is a LF or a NUL, which trimming may still cut.
 int first_visible(std::string_view raw) {
-    const size_t begin = blanks_end(raw, 0);
+    size_t leading = 0;
+    return first_visible(raw, leading);
+}
+
+int first_visible(std::string_view raw, size_t& leading) {
+    const size_t begin = leading = blanks_end(raw, 0);
     if (begin == raw.size()) return -1;
     if (raw[begin] != '\n' && raw[begin] != '\0') return static_cast<unsigned char>(raw[begin]);
     std::string_view rest = trimmed(raw.substr(begin));

@@ -48,10 +48,15 @@ line_fields split_line(std::string_view raw, const line_place& place = {});
 struct line_field_views {
     std::string_view label, opcode, operand, comment;
 };
-line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined);
+// `leading`, when not 0, is the number of spaces and tabs the line starts
+// with (as first_visible gives it): the cut starts past them.
+line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined,
+                                  size_t leading = 0);
 std::string trim_blanks(std::string_view text);
 // The first character of `trim_blanks(raw)`; -1 when nothing is left.
 int first_visible(std::string_view raw);
+// The same, with the number of spaces and tabs the line starts with.
+int first_visible(std::string_view raw, size_t& leading);
 
 // Loads a text file; none when it cannot be read or holds no text. Lines are
 // built, END stops the file, anonid_N labels reserve their number.

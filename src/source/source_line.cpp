@@ -95,13 +95,15 @@ namespace {
 
 // The first character of the line decides most lines at once: a label, or
 // a comment mark. A line that starts with blanks, or with a LF or NUL that
-// trimming may cut, is left to first_visible.
-int leading_visible(std::string_view raw) {
+// trimming may cut, is left to first_visible, which also tells how many
+// blanks it starts with (`leading`).
+int leading_visible(std::string_view raw, size_t& leading) {
+    leading = 0;
     if (!raw.empty()) {
         const unsigned char c = static_cast<unsigned char>(raw[0]);
         if (c != ' ' && c != '\t' && c != '\n' && c != '\0') return c;
     }
-    return first_visible(raw);
+    return first_visible(raw, leading);
 }
 
 }  // namespace
@@ -118,13 +120,14 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    const int first = leading_visible(raw);
+    size_t leading = 0;
+    const int first = leading_visible(raw, leading);
     if (first == -1 || first == ';' || first == '*') {
         line->type = first == -1 ? line_type::empty : line_type::comment;
         return line;
     }
     place.line_number = line->line_number;
-    const line_field_views fields = split_line_views(raw, place, joined);
+    const line_field_views fields = split_line_views(raw, place, joined, leading);
     // The texts of a new record are empty: only those the line has are copied.
     if (!fields.label.empty()) line->label = fields.label;
     if (!fields.opcode.empty()) line->opcode = fields.opcode;

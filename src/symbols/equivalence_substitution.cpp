@@ -130,107 +130,168 @@ struct run_appender {
     }
 };
 
-// The operand rebuilt from its elements, each equivalence name written as
-// "{" + value + "}". The text is built only from the first name on, or when
-// blanks between elements are dropped; otherwise the operand stays as it is.
-// `found` holds the entry each element names, or none. `text` is scratch
-// room, kept from line to line.
-int rebuild_operand(source_line& line, omf_segment& segment, std::span<const std::string_view> elements,
-                    std::span<equivalence* const> found, line_context& context, std::string& text) {
-    text.clear();
+// Takes the elements of one operand as the cut makes them and rebuilds the
+// operand on the way, each equivalence name written as "{" + value + "}".
+// Elements with nothing dropped between them are copied as one piece, and
+// only where the text must differ from the operand: an operand that names
+// nothing and loses no blank is never copied. A text grown past the limit
+// is only noted, so that a string left open later in the operand is still
+// what the run stops on.
+struct operand_rebuild {
+    using value_type = std::string_view;
+
+    omf_segment& segment;
+    line_context& context;
+    std::string& text;
     run_appender plain{text};
+    std::string_view last = {};  // the element before, for "]"
+    size_t count = 0;
+    size_t kept = 0;  // characters of the elements
     bool building = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const std::string_view element = elements[i];
+    bool too_long = false;
+
+    void push_back(std::string_view element) {
+        const equivalence* named = find_name(element);
+        const bool after_bracket = last.size() == 1 && last[0] == ']';
+        last = element;
+        ++count;
         kept += element.size();
-        const equivalence* named = found[i];
-        if (named && i > 0 && elements[i - 1] == "]" && keeps_variable(element, segment, context)) named = nullptr;
-        if (!named) {
-            if (building) plain.add(element);
-            continue;
+        if (too_long) return;
+        if (named) {
+            add_named(element, *named, after_bracket);
+            return;
         }
-        if (!building) {
-            building = true;
-            text.reserve(line.operand.size() + named->value.size() + 2);
-            for (size_t before = 0; before < i; ++before) plain.add(elements[before]);
+        plain.add(element);
+    }
+    // Most elements (separators, registers, numbers) are told apart from
+    // every name by their first character or length, without a look-up.
+    const equivalence* find_name(std::string_view element) const {
+        const store_table<equivalence>& table = segment.tab_equivalence;
+        if (!table.sorted) return table_find(table, element);
+        return table.index.may_hold(element) ? table.index.find(element) : nullptr;
+    }
+    // ]NAME stays as written when it is a variable (see keeps_variable).
+    [[gnu::noinline]] void add_named(std::string_view element, const equivalence& named, bool after_bracket) {
+        if (after_bracket && keeps_variable(element, segment, context)) {
+            plain.add(element);
+            return;
         }
+        building = true;
         plain.flush();
         text += '{';
-        text += named->value;
+        text += named.value;
         text += '}';
-        if (text.size() > max_substituted_length) refuse_long_operand(line);
+        too_long = text.size() > max_substituted_length;
     }
-    if (!building) {
-        if (kept == line.operand.size()) return 0;  // no blank dropped: the elements are the operand
-        for (std::string_view element : elements) plain.add(element);
+    size_t size() const { return count; }
+    std::string_view back() const { return last; }
+};
+
+// What substitution made of each operand text met: a new text, or none
+// when the operand stays as it is. An open-addressing table of slots that
+// give where the text and its outcome lie in one buffer, so that an entry
+// costs no allocation of its own. Long outcomes are not kept: they cost
+// their copy whether they are rebuilt or taken from here, and would fill
+// the buffer.
+class operand_outcomes {
+public:
+    // The slot of a text: found, or the empty one where it would go.
+    struct place {
+        size_t slot;
+        uint32_t hash;
+        bool found;
+    };
+    // Where operands seldom repeat (a fresh name on every line), the table
+    // costs more than it saves: after a first run of texts that found few
+    // outcomes, it is no longer used.
+    bool in_use() const { return in_use_; }
+    place find(std::string_view text) {
+        if (++looked_up_ == trial_texts) in_use_ = found_ * 4 >= looked_up_;
+        const uint32_t hash = hash_of(text);
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        for (; slots_[i].hash; i = (i + 1) & mask)
+            if (slots_[i].hash == hash && key(slots_[i]) == text) {
+                ++found_;
+                return {i, hash, true};
+            }
+        return {i, hash, false};
     }
-    plain.flush();
+    // The new text of a found slot, or none.
+    std::optional<std::string_view> outcome(size_t slot) const {
+        const entry& e = slots_[slot];
+        if (e.outcome_start == unchanged) return std::nullopt;
+        return std::string_view(texts_.data() + e.outcome_start, e.outcome_size);
+    }
+    // A text not found, kept before substitution rewrites it: `add` gives
+    // it its outcome at the place `find` gave.
+    void keep_text(std::string_view text) {
+        kept_ = entry{0, offset(), static_cast<uint32_t>(text.size()), unchanged, 0};
+        texts_ += text;
+    }
+    void add(const place& at, std::optional<std::string_view> outcome) {
+        if (outcome && outcome->size() > longest_outcome) {
+            texts_.resize(kept_.key_start);
+            return;
+        }
+        kept_.hash = at.hash;
+        if (outcome) {
+            kept_.outcome_start = offset();
+            kept_.outcome_size = static_cast<uint32_t>(outcome->size());
+            texts_ += *outcome;
+        }
+        slots_[at.slot] = kept_;
+        if (++used_ * 2 > slots_.size()) grow();
+    }
+
+private:
+    static constexpr uint32_t unchanged = UINT32_MAX;
+    static constexpr size_t longest_outcome = 256;
+    static constexpr size_t trial_texts = 256;
+    struct entry {
+        uint32_t hash = 0;  // 0: an empty slot
+        uint32_t key_start = 0, key_size = 0;
+        uint32_t outcome_start = unchanged, outcome_size = 0;
+    };
+    static uint32_t hash_of(std::string_view text) {
+        const uint64_t hash = exact_name_hash(text);
+        const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
+        return folded ? folded : 1;
+    }
+    std::string_view key(const entry& e) const { return std::string_view(texts_.data() + e.key_start, e.key_size); }
+    uint32_t offset() const { return static_cast<uint32_t>(texts_.size()); }
+    void grow() {
+        std::vector<entry> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const entry& e : old) {
+            if (!e.hash) continue;
+            size_t i = e.hash & mask;
+            while (slots_[i].hash) i = (i + 1) & mask;
+            slots_[i] = e;
+        }
+    }
+    std::vector<entry> slots_ = std::vector<entry>(16);
+    std::string texts_;
+    entry kept_;
+    size_t used_ = 0;
+    size_t looked_up_ = 0;
+    size_t found_ = 0;
+    bool in_use_ = true;
+};
+
+// The operand's equivalence names replaced (see operand_rebuild); 1 when
+// the operand changed. `text` is scratch room, kept from line to line.
+int substitute_line(source_line& line, omf_segment& segment, line_context& context, std::string& text) {
+    text.clear();
+    operand_rebuild rebuild{segment, context, text};
+    if (!cut_elements(std::string_view(line.operand), name_mode, rebuild)) refuse_operand_cut(line);
+    if (rebuild.too_long) refuse_long_operand(line);
+    if (!rebuild.building && rebuild.kept == line.operand.size()) return 0;  // the elements are the operand
+    rebuild.plain.flush();
     if (text == line.operand) return 0;
     line.operand = text;
     return 1;
-}
-
-struct line_scratch {
-    std::vector<std::string_view> elements;
-    std::vector<equivalence*> found;
-    std::vector<uint32_t> hashes;
-    std::string text;
-};
-
-// The entries the elements name, all looked up together.
-void find_named(const store_table<equivalence>& table, std::span<const std::string_view> elements,
-                line_scratch& scratch) {
-    scratch.found.resize(elements.size());
-    if (table.sorted) {
-        table.index.find_all(elements, scratch.found, scratch.hashes);
-        return;
-    }
-    for (size_t i = 0; i < elements.size(); ++i) scratch.found[i] = table_find(table, elements[i]);
-}
-
-int substitute_line(source_line& line, omf_segment& segment, line_context& context, line_scratch& scratch) {
-    if (!may_name(line.operand, name_starts::of(segment.tab_equivalence))) return 0;
-    scratch.elements.clear();
-    if (!cut_elements(std::string_view(line.operand), name_mode, scratch.elements)) refuse_operand_cut(line);
-    find_named(segment.tab_equivalence, scratch.elements, scratch);
-    return rebuild_operand(line, segment, scratch.elements, scratch.found, context, scratch.text);
-}
-
-// A run of lines that take substitution, cut into elements together and
-// their names looked up together before any line is rebuilt, so that the
-// look-ups of many lines overlap in memory.
-struct line_batch {
-    static constexpr size_t capacity = 16;
-    struct member {
-        source_line* line;
-        size_t first;  // of its elements in `elements`
-        size_t count;
-        bool cut;  // false: a string is left open (cut again at its turn, which reports it)
-    };
-    std::vector<member> members;
-    line_scratch scratch;
-};
-
-void add_to_batch(line_batch& batch, source_line& line) {
-    std::vector<std::string_view>& elements = batch.scratch.elements;
-    const size_t first = elements.size();
-    const bool cut = cut_elements(std::string_view(line.operand), name_mode, elements);
-    if (!cut) elements.resize(first);
-    batch.members.push_back({&line, first, elements.size() - first, cut});
-}
-
-void substitute_batch(line_batch& batch, omf_segment& segment, line_context& context) {
-    find_named(segment.tab_equivalence, batch.scratch.elements, batch.scratch);
-    const std::span<const std::string_view> elements(batch.scratch.elements);
-    const std::span<equivalence* const> found(batch.scratch.found);
-    for (const line_batch::member& m : batch.members) {
-        if (!m.cut) refuse_operand_cut(*m.line);
-        rebuild_operand(*m.line, segment, elements.subspan(m.first, m.count), found.subspan(m.first, m.count),
-                        context, batch.scratch.text);
-    }
-    batch.members.clear();
-    batch.scratch.elements.clear();
 }
 
 }  // namespace
@@ -257,20 +318,34 @@ int is_code_or_data_label(const std::string& name, const code_data_labels& label
 }
 
 int substitute_line_equivalences(source_line& line, omf_segment& segment) {
+    if (!may_name(line.operand, name_starts::of(segment.tab_equivalence))) return 0;
     line_context context;
-    line_scratch scratch;
-    return substitute_line(line, segment, context, scratch);
+    std::string text;
+    return substitute_line(line, segment, context, text);
 }
 
-// Lines go through in batches (see line_batch).
+// The lines' operands go through one at a time. While the run lasts the
+// outcome depends on the operand's text alone (the tables and the labels do
+// not change), and a program repeats a few operands many times: each text
+// is rewritten once, and its outcome given to every later line that has it.
 void substitute_equivalences(omf_segment& segment) {
     line_context context;
-    line_batch batch;
+    std::string text;
+    operand_outcomes outcomes;
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
-        add_to_batch(batch, *line);
-        if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
+        if (!outcomes.in_use()) {
+            substitute_line(*line, segment, context, text);
+            continue;
+        }
+        const operand_outcomes::place known = outcomes.find(line->operand.view());
+        if (known.found) {
+            if (const auto outcome = outcomes.outcome(known.slot)) line->operand = *outcome;
+            continue;
+        }
+        outcomes.keep_text(line->operand.view());
+        const bool changed = substitute_line(*line, segment, context, text) != 0;
+        outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt);
     }
-    substitute_batch(batch, segment, context);
 }

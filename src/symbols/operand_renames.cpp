@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "expr/element.h"
+#include "expr/element_cutter.h"
 
 void operand_renames::set(std::string_view name, std::string_view replacement, size_t rank) {
     if (name.empty()) return;
@@ -127,6 +128,16 @@ bool operand_renames::apply_to_field(compact_string& text, int mode, const sourc
     if (next_candidate(text.view(), 0) == std::string_view::npos) return false;
     const entry* hit = next_occurring(text.view(), 0, true);
     if (!hit) return false;
+    // An operand that is the name alone (a branch to a local label, mostly)
+    // is one element: it becomes the replacement, unless a later rename
+    // occurs in that, which the general walk then takes.
+    const std::string& replacement = hit->second.replacement;
+    if (text == hit->first && is_single_element(text.view(), mode) &&
+        !next_occurring(replacement, hit->second.rank, false)) {
+        if (text == replacement) return false;
+        text = replacement;
+        return true;
+    }
     std::string rewritten(text.view());
     if (!apply_from(hit, rewritten, mode, line)) return false;
     text = rewritten;

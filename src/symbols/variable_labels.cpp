@@ -49,7 +49,7 @@ int rename_variable_source(omf_segment& segment) {
     size_t rank = 0;
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         if (!line->active || line->in_macro_definition) continue;
-        std::string new_label;
+        anonid_text new_label;  // none while its size is 0
         if (line->type != line_type::comment && !line->label.empty()) {
             std::string message;
             int defines = classify_definition(line->label, line->type == line_type::variable, line->operand, line,
@@ -64,12 +64,12 @@ int rename_variable_source(omf_segment& segment) {
                 return 1;
             }
             if (defines) {
-                new_label = new_anonid();
-                renames.set(line->label, new_label, rank++);
+                new_label = next_anonid();
+                renames.set(line->label, new_label.view(), rank++);
             }
         }
         renames.apply(line->operand, variable_mode, line);
-        if (!new_label.empty()) line->label = new_label;
+        if (new_label.size != 0) line->label = new_label.view();
     }
     return 0;
 }

@@ -107,6 +107,25 @@ TEST(first_visible, blanks_lf_and_nul_are_passed_over_cr_is_not) {
     for (const auto& c : cases) EXPECT_EQ(c.first, first_visible(c.raw)) << c.raw;
 }
 
+// The blanks first_visible passes over can be handed to the splitter, which
+// then starts past them: the fields are those of the whole line's cut.
+TEST(split_line_views, a_cut_past_the_leading_blanks_gives_the_same_fields) {
+    for (std::string_view raw : {"   LDA  #1", "\t\tSTA   $10,X   ; keep", " *STAR", "  ;note", " \t DA 1 , 2",
+                                 "    ASC 'A B' ;c", "  X", "      \n", "\tLDA\t(PTR),Y"}) {
+        size_t leading = 0;
+        const int first = first_visible(raw, leading);
+        ASSERT_GT(leading, 0u) << raw;
+        EXPECT_EQ(first, first_visible(raw)) << raw;
+        std::string whole_joined, past_joined;
+        const line_field_views whole = split_line_views(raw, {}, whole_joined);
+        const line_field_views past = split_line_views(raw, {}, past_joined, leading);
+        EXPECT_EQ(whole.label, past.label) << raw;
+        EXPECT_EQ(whole.opcode, past.opcode) << raw;
+        EXPECT_EQ(whole.operand, past.operand) << raw;
+        EXPECT_EQ(whole.comment, past.comment) << raw;
+    }
+}
+
 TEST(trim_blanks, blanks_but_not_cr) {
     EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
     EXPECT_EQ("a\r", trim_blanks("a\r"));

@@ -217,6 +217,33 @@ TEST_F(equivalences, operand_errors_come_in_line_order) {
 
 namespace {
 
+// The whole operand is cut before it is rebuilt: a string left open stops
+// the run even where the names before it already make the operand too long.
+TEST_F(equivalences, an_open_string_outranks_a_long_operand) {
+    add("BIG", "EQU", std::string(40000, '9'), line_type::equivalence);
+    source_line* line = code("", "DA", "BIG+BIG+'A");
+    build_equivalence_table(segment);
+    EXPECT_EQ("Impossible to decode Operand as element table", raised([&] { substitute_equivalences(segment); }));
+    EXPECT_EQ("BIG+BIG+'A", line->operand);
+}
+
+// Lines that share an operand text share its outcome: rewritten (to a
+// short or a long text), left as it is, or with its blanks dropped.
+TEST_F(equivalences, repeated_operands_take_the_same_outcome) {
+    add("ONE", "EQU", "1", line_type::equivalence);
+    add("WIDE", "EQU", std::string(300, '7'), line_type::equivalence);
+    const std::string wide = "{" + std::string(300, '7') + "}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ONE,X", "{1},X"}, {"ONEX", "ONEX"},     {"ONE , 2", "{1},2"}, {"WIDE", wide},  {"ONE,X", "{1},X"},
+        {"ONEX", "ONEX"},   {"ONE , 2", "{1},2"}, {"WIDE", wide},       {"ONE,X", "{1},X"},
+    };
+    std::vector<source_line*> lines;
+    for (const auto& [operand, after] : cases) lines.push_back(code("", "LDA", operand));
+    build_equivalence_table(segment);
+    substitute_equivalences(segment);
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second, lines[i]->operand.view()) << i;
+}
+
 // With no equivalence at all, substitution still drops blanks between
 // elements and reports a string left open; operands with neither are left
 // alone. Both the single-line and the whole-chain forms.

@@ -61,4 +61,22 @@ TEST(operand_renames, many_names_rename_as_few_do) {
     }
 }
 
+// A line's field takes the same renames as a text, an operand that is one
+// name alone included: renamed once, or again when a later rename occurs in
+// its replacement, or left as it is when the rename gives the same name.
+TEST(operand_renames, fields_rename_as_texts_do) {
+    operand_renames renames;
+    renames.set(":L", "A1", 0);
+    renames.set("LONGER", "C3", 1);
+    renames.set("A1", "D4", 2);
+    renames.set(":SAME", ":SAME", 3);
+    for (const char* operand : {":L", "LONGER", "A1", ":SAME", ":L+1", "LONGER,X", "NONE", "'LONGER'"}) {
+        std::string text = operand;
+        compact_string field(operand);
+        const bool text_changed = renames.apply(text, name_mode, nullptr);
+        EXPECT_EQ(text_changed, renames.apply(field, name_mode, nullptr)) << operand;
+        EXPECT_EQ(text, field.view()) << operand;
+    }
+}
+
 }  // namespace
