@@ -142,11 +142,11 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Replace Macros with Code...\n");
     if (expand_macros(segment, &project) != 0) return 1;
     stage("    o Replace Lup with code...\n");
-    expand_lups(segment);
-    // The chain of lines is final: the stages from here on that look for a
-    // few kinds of lines walk the lists of those lines gathered now, and the
-    // others walk the whole chain from its list (`ordered_lines`).
-    line_survey survey = survey_lines(segment);
+    // The chain of lines is final once Lups are expanded: the stages from
+    // here on that look for a few kinds of lines walk the lists of those
+    // lines gathered on the way, and the others walk the whole chain from
+    // its list (`ordered_lines`).
+    line_survey survey = expand_lups_surveyed(segment);
     const line_order_held order(segment, std::move(survey.chain));
     build_equivalence_table(segment, survey.equivalences);
     build_variable_table(segment, survey.variables);

@@ -31,3 +31,6 @@ struct line_survey {
 };
 
 line_survey survey_lines(omf_segment& segment);
+// Adds one line, the next in chain order, to a survey: for a walk that
+// makes the chain final as it goes (Lup expansion) and surveys it on the way.
+void survey_line(source_line& line, line_survey& survey);

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iosfwd>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,11 +84,49 @@ source_line* first_line_of(omf_segment& segment);
 // known ahead, so the memory reads of many lines overlap, where following
 // `next` waits for each record before it can ask for the following one.
 // Before that (or outside the pipeline) a list is made on the spot.
+//
+// Walking the list, each step also asks for the record `line_lookahead`
+// entries ahead (its first two cache lines: the walks' fields, then label,
+// opcode, operand and comment). A walk's body is often long, so the
+// processor alone overlaps the reads of few lines; asked early, a record
+// that lies outside the cache is on its way by the time the walk gets there.
+constexpr size_t line_lookahead = 12;
+
+inline void prefetch_line(const source_line* line) {
+    __builtin_prefetch(line);
+    __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+}
+
+class line_cursor {
+public:
+    line_cursor(source_line* const* at, source_line* const* end) : at_(at), end_(end) {}
+    source_line* operator*() const { return *at_; }
+    line_cursor& operator++() {
+        ++at_;
+        if (end_ - at_ > static_cast<std::ptrdiff_t>(line_lookahead)) prefetch_line(at_[line_lookahead]);
+        return *this;
+    }
+    bool operator!=(const line_cursor& other) const { return at_ != other.at_; }
+
+private:
+    source_line* const* at_;
+    source_line* const* end_;
+};
+
+// Asks for the first records of a list, before a walk over it starts.
+inline void prefetch_first_lines(std::span<source_line* const> lines) {
+    for (size_t i = 0; i < lines.size() && i <= line_lookahead; ++i) prefetch_line(lines[i]);
+}
+
 class ordered_lines {
 public:
     explicit ordered_lines(omf_segment& segment);
-    source_line* const* begin() const { return lines_.data(); }
-    source_line* const* end() const { return lines_.data() + lines_.size(); }
+    line_cursor begin() const {
+        prefetch_first_lines(lines_);
+        return {lines_.data(), lines_.data() + lines_.size()};
+    }
+    line_cursor end() const { return {lines_.data() + lines_.size(), lines_.data() + lines_.size()}; }
+    size_t size() const { return lines_.size(); }
 
 private:
     std::vector<source_line*> made_;
