@@ -216,15 +216,16 @@ void compute_line_addresses(omf_segment& segment, omf_project& project, bool fir
     }
     const bool number = first_pass && !search_rel;
     int index = 0;
-    source_line* line = first_line_of(segment);
+    source_line* line = nullptr;
     try {
-        for (; line; line = line->next) {
+        for (source_line* each : ordered_lines(segment, line_parts::head_and_tail)) {
+            line = each;
             if (!line->active) continue;
             if (number) line->index = ++index;
             walk_line(*line, s, project, segment);
         }
     } catch (...) {
-        if (number)
+        if (number && line)
             for (source_line* rest = line->next; rest; rest = rest->next)
                 if (rest->active) rest->index = ++index;
         throw;

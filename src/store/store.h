@@ -86,24 +86,31 @@ source_line* first_line_of(omf_segment& segment);
 // Before that (or outside the pipeline) a list is made on the spot.
 //
 // Walking the list, each step also asks for the record `line_lookahead`
-// entries ahead (its first two cache lines: the walks' fields, then label,
-// opcode, operand and comment). A walk's body is often long, so the
-// processor alone overlaps the reads of few lines; asked early, a record
-// that lies outside the cache is on its way by the time the walk gets there.
+// entries ahead: its first two cache lines (the walks' fields, then label,
+// opcode, operand and comment), and its last one too for a walk that
+// writes the fields there (addresses and banks). A walk's body is often
+// long, so the processor alone overlaps the reads of few lines; asked
+// early, a record that lies outside the cache is on its way by the time
+// the walk gets there.
 constexpr size_t line_lookahead = 12;
 
-inline void prefetch_line(const source_line* line) {
-    __builtin_prefetch(line);
-    __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+enum class line_parts : uint8_t { head, head_and_tail };
+
+inline void prefetch_line(const source_line* line, line_parts parts) {
+    const char* at = reinterpret_cast<const char*>(line);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    if (parts == line_parts::head_and_tail) __builtin_prefetch(at + sizeof(source_line) - 64, 1);
 }
 
 class line_cursor {
 public:
-    line_cursor(source_line* const* at, source_line* const* end) : at_(at), end_(end) {}
+    line_cursor(source_line* const* at, source_line* const* end, line_parts parts)
+        : at_(at), end_(end), parts_(parts) {}
     source_line* operator*() const { return *at_; }
     line_cursor& operator++() {
         ++at_;
-        if (end_ - at_ > static_cast<std::ptrdiff_t>(line_lookahead)) prefetch_line(at_[line_lookahead]);
+        if (end_ - at_ > static_cast<std::ptrdiff_t>(line_lookahead)) prefetch_line(at_[line_lookahead], parts_);
         return *this;
     }
     bool operator!=(const line_cursor& other) const { return at_ != other.at_; }
@@ -111,27 +118,35 @@ public:
 private:
     source_line* const* at_;
     source_line* const* end_;
+    line_parts parts_;
 };
-
-// Asks for the first records of a list, before a walk over it starts.
-inline void prefetch_first_lines(std::span<source_line* const> lines) {
-    for (size_t i = 0; i < lines.size() && i <= line_lookahead; ++i) prefetch_line(lines[i]);
-}
 
 class ordered_lines {
 public:
-    explicit ordered_lines(omf_segment& segment);
+    explicit ordered_lines(omf_segment& segment, line_parts parts = line_parts::head);
     line_cursor begin() const {
-        prefetch_first_lines(lines_);
-        return {lines_.data(), lines_.data() + lines_.size()};
+        for (size_t i = 0; i < lines_.size() && i <= line_lookahead; ++i) prefetch_line(lines_[i], parts_);
+        return {lines_.data(), lines_.data() + lines_.size(), parts_};
     }
-    line_cursor end() const { return {lines_.data() + lines_.size(), lines_.data() + lines_.size()}; }
-    size_t size() const { return lines_.size(); }
+    line_cursor end() const { return {lines_.data() + lines_.size(), lines_.data() + lines_.size(), parts_}; }
 
 private:
     std::vector<source_line*> made_;
     std::span<source_line* const> lines_;
+    line_parts parts_;
 };
+
+// Calls `visit` with each line of the segment in chain order: from the
+// chain-order list once there is one (with the records asked for ahead),
+// along `next` before (where a list would cost a walk of its own).
+template <class Visit>
+void for_each_line(omf_segment& segment, Visit&& visit) {
+    if (!segment.line_order.empty()) {
+        for (source_line* line : ordered_lines(segment)) visit(*line);
+        return;
+    }
+    for (source_line* line = first_line_of(segment); line; line = line->next) visit(*line);
+}
 void free_source_files(omf_segment& segment);
 
 // The project and the temporary segment of the run are held by the store, so

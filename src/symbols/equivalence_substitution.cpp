@@ -267,10 +267,10 @@ void substitute_equivalences(omf_segment& segment) {
     line_context context;
     line_batch batch;
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
-        add_to_batch(batch, *line);
+    for_each_line(segment, [&](source_line& line) {
+        if (!takes_substitution(line) || !may_name(line.operand, starts)) return;
+        add_to_batch(batch, line);
         if (batch.members.size() == line_batch::capacity) substitute_batch(batch, segment, context);
-    }
+    });
     substitute_batch(batch, segment, context);
 }
