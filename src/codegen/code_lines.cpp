@@ -3,6 +3,7 @@
 
 #include "codegen/encode.h"
 #include "codegen/operand_form.h"
+#include "codegen/widths.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
 
@@ -22,11 +23,16 @@ std::string output_name_from(const std::string& operand) {
     return operand;
 }
 
-pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
+namespace {
+
+// With `outside_page`, compacts every line after its encoding.
+pass_report walk_code_lines(omf_segment& segment, operand_forms& forms, std::vector<source_line*>* outside_page) {
     pass_report report;
     bool named = false;
     forms.start_walk();
+    if (outside_page) outside_page->clear();
     for (source_line* line : ordered_lines(segment)) {
+        if (outside_page && line->active && line->in_dum && compact_line(*line, *outside_page)) report.changed = true;
         if (!line->active || line->in_dum) continue;
         if (line->type == line_type::code) {
             if (line->size > 1) encode_instruction(*line, forms, segment, report);  // else no operand bytes
@@ -36,6 +42,18 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
             segment.output_name = output_name_from(line->operand);
             named = true;
         }
+        if (outside_page && compact_line(*line, *outside_page)) report.changed = true;
     }
     return report;
+}
+
+}  // namespace
+
+pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
+    return walk_code_lines(segment, forms, nullptr);
+}
+
+pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
+                                         std::vector<source_line*>& outside_page) {
+    return walk_code_lines(segment, forms, &outside_page);
 }

@@ -42,16 +42,18 @@ bool lies_outside_direct_page(const source_line& line) {
 
 }  // namespace
 
+bool compact_line(source_line& line, std::vector<source_line*>& outside_page) {
+    const bool moved = can_compact(line);
+    if (moved) line.direct_page = 1;
+    if (lies_outside_direct_page(line)) outside_page.push_back(&line);
+    return moved;
+}
+
 int compact_direct_page(omf_segment& segment, std::vector<source_line*>& outside_page) {
     int changed = 0;
     outside_page.clear();
-    for (source_line* line : ordered_lines(segment)) {
-        if (can_compact(*line)) {
-            line->direct_page = 1;
-            changed = 1;
-        }
-        if (lies_outside_direct_page(*line)) outside_page.push_back(line);
-    }
+    for (source_line* line : ordered_lines(segment))
+        if (compact_line(*line, outside_page)) changed = 1;
     return changed;
 }
 
