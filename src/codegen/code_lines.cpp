@@ -25,24 +25,27 @@ std::string output_name_from(const std::string& operand) {
 
 namespace {
 
-// With `outside_page`, compacts every line after its encoding.
+// With `outside_page`, compacts every Code line after its encoding
+// (compaction looks at active Code lines only, in a DUM block or not).
 pass_report walk_code_lines(omf_segment& segment, operand_forms& forms, std::vector<source_line*>* outside_page) {
     pass_report report;
     bool named = false;
     forms.start_walk();
     if (outside_page) outside_page->clear();
     for (source_line* line : ordered_lines(segment)) {
-        if (outside_page && line->active && line->in_dum && compact_line(*line, *outside_page)) report.changed = true;
-        if (!line->active || line->in_dum) continue;
+        if (!line->active) continue;
         if (line->type == line_type::code) {
-            if (line->size > 1) encode_instruction(*line, forms, segment, report);  // else no operand bytes
+            // A line of one byte has no operand bytes.
+            if (!line->in_dum && line->size > 1) encode_instruction(*line, forms, segment, report);
+            if (outside_page && compact_line(*line, *outside_page)) report.changed = true;
+        } else if (line->in_dum) {
+            continue;
         } else if (line->type == line_type::variable) {
             evaluate_variable_line(*line, segment);
         } else if (!named && names_output(*line)) {
             segment.output_name = output_name_from(line->operand);
             named = true;
         }
-        if (outside_page && compact_line(*line, *outside_page)) report.changed = true;
     }
     return report;
 }

@@ -218,7 +218,7 @@ void compute_line_addresses(omf_segment& segment, omf_project& project, bool fir
     int index = 0;
     source_line* line = nullptr;
     try {
-        for (source_line* each : ordered_lines(segment, line_parts::head_and_tail)) {
+        for (source_line* each : ordered_lines<line_parts::head_and_tail>(segment)) {
             line = each;
             if (!line->active) continue;
             if (number) line->index = ++index;

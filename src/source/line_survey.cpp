@@ -17,6 +17,8 @@ void survey_directive(source_line& line, line_survey& survey) {
     if (!line.in_macro_definition && line.op == op_id::rel) survey.holds_rel = true;
 }
 
+}  // namespace
+
 void survey_kind(source_line& line, line_survey& survey) {
     switch (line.type) {
         case line_type::equivalence:
@@ -35,13 +37,6 @@ void survey_kind(source_line& line, line_survey& survey) {
     if (is_err) survey.err_lines.push_back(&line);
     if ((line.type == line_type::directive || is_err) && !line.hide_label && !line.label.empty())
         survey.labelled_directives.push_back(&line);
-}
-
-}  // namespace
-
-void survey_line(source_line& line, line_survey& survey) {
-    survey.chain.push_back(&line);
-    survey_kind(line, survey);
 }
 
 line_survey survey_lines(omf_segment& segment) {

@@ -96,44 +96,51 @@ constexpr size_t line_lookahead = 12;
 
 enum class line_parts : uint8_t { head, head_and_tail };
 
-inline void prefetch_line(const source_line* line, line_parts parts) {
+template <line_parts parts>
+inline void prefetch_line(const source_line* line) {
     const char* at = reinterpret_cast<const char*>(line);
     __builtin_prefetch(at);
     __builtin_prefetch(at + 64);
-    if (parts == line_parts::head_and_tail) __builtin_prefetch(at + sizeof(source_line) - 64, 1);
+    if constexpr (parts == line_parts::head_and_tail) __builtin_prefetch(at + sizeof(source_line) - 64, 1);
 }
 
+template <line_parts parts>
 class line_cursor {
 public:
-    line_cursor(source_line* const* at, source_line* const* end, line_parts parts)
-        : at_(at), end_(end), parts_(parts) {}
+    // `last_ahead`: past the last entry that has one `line_lookahead` + 1 places after it.
+    line_cursor(source_line* const* at, source_line* const* last_ahead) : at_(at), last_ahead_(last_ahead) {}
     source_line* operator*() const { return *at_; }
     line_cursor& operator++() {
+        if (at_ < last_ahead_) prefetch_line<parts>(at_[line_lookahead + 1]);
         ++at_;
-        if (end_ - at_ > static_cast<std::ptrdiff_t>(line_lookahead)) prefetch_line(at_[line_lookahead], parts_);
         return *this;
     }
     bool operator!=(const line_cursor& other) const { return at_ != other.at_; }
 
 private:
     source_line* const* at_;
-    source_line* const* end_;
-    line_parts parts_;
+    source_line* const* last_ahead_;
 };
 
-class ordered_lines {
+class ordered_line_list {
 public:
-    explicit ordered_lines(omf_segment& segment, line_parts parts = line_parts::head);
-    line_cursor begin() const {
-        for (size_t i = 0; i < lines_.size() && i <= line_lookahead; ++i) prefetch_line(lines_[i], parts_);
-        return {lines_.data(), lines_.data() + lines_.size(), parts_};
-    }
-    line_cursor end() const { return {lines_.data() + lines_.size(), lines_.data() + lines_.size(), parts_}; }
+    explicit ordered_line_list(omf_segment& segment);
 
-private:
+protected:
     std::vector<source_line*> made_;
     std::span<source_line* const> lines_;
-    line_parts parts_;
+};
+
+template <line_parts parts = line_parts::head>
+class ordered_lines : ordered_line_list {
+public:
+    explicit ordered_lines(omf_segment& segment) : ordered_line_list(segment) {}
+    line_cursor<parts> begin() const {
+        const size_t n = lines_.size();
+        for (size_t i = 0; i < n && i <= line_lookahead; ++i) prefetch_line<parts>(lines_[i]);
+        return {lines_.data(), lines_.data() + (n > line_lookahead + 1 ? n - line_lookahead - 1 : 0)};
+    }
+    line_cursor<parts> end() const { return {lines_.data() + lines_.size(), nullptr}; }
 };
 
 // Calls `visit` with each line of the segment in chain order: from the
