@@ -2,7 +2,6 @@
 // with variables read at their current values, "@" in labels replaced by the
 // iteration's letter, and unique global labels in every copy.
 #include <charconv>
-#include <cstdint>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -328,12 +327,7 @@ void survey_run(source_line* first, const source_line* last, line_survey* survey
 void walk_lups(omf_segment& segment, int64_t line_limit, line_survey* survey) {
     line_budget budget = segment_budget(segment, line_limit);
     for (source_line* line = first_line_of(segment); line; line = line->next) {
-        // Lines made one after the other lie next to each other, and the
-        // chain mostly runs through them in that order: the record some
-        // places further in memory is asked for ahead (a guess; asking for
-        // memory that holds no line costs nothing but the asking).
-        __builtin_prefetch(
-            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(line) + line_lookahead * sizeof(source_line)));
+        prefetch_neighbour(line);
         if (survey) survey_line(*line, *survey);
         if (!line->active) continue;
         if (line->type == line_type::variable) {

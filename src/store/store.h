@@ -122,6 +122,15 @@ private:
     source_line* const* last_ahead_;
 };
 
+// For a walk along `next`: lines made one after the other lie next to each
+// other, and a chain mostly runs through them in that order, so the record
+// `line_lookahead` places further in memory is asked for ahead. A guess:
+// asking for memory that holds no line costs nothing but the asking.
+inline void prefetch_neighbour(const source_line* line) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(line) + line_lookahead * sizeof(source_line)));
+}
+
 class ordered_line_list {
 public:
     explicit ordered_line_list(omf_segment& segment);
