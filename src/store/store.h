@@ -93,6 +93,9 @@ source_line* first_line_of(omf_segment& segment);
 // early, a record that lies outside the cache is on its way by the time
 // the walk gets there.
 constexpr size_t line_lookahead = 12;
+// Below this many lines (8 MB of records) the records stay in the cache
+// from one walk to the next: asking ahead would cost steps and buy nothing.
+constexpr size_t lines_worth_asking_ahead = 32768;
 
 enum class line_parts : uint8_t { head, head_and_tail };
 
@@ -146,8 +149,9 @@ public:
     explicit ordered_lines(omf_segment& segment) : ordered_line_list(segment) {}
     line_cursor<parts> begin() const {
         const size_t n = lines_.size();
-        for (size_t i = 0; i < n && i <= line_lookahead; ++i) prefetch_line<parts>(lines_[i]);
-        return {lines_.data(), lines_.data() + (n > line_lookahead + 1 ? n - line_lookahead - 1 : 0)};
+        if (n < lines_worth_asking_ahead) return {lines_.data(), lines_.data()};
+        for (size_t i = 0; i <= line_lookahead; ++i) prefetch_line<parts>(lines_[i]);
+        return {lines_.data(), lines_.data() + n - line_lookahead - 1};
     }
     line_cursor<parts> end() const { return {lines_.data() + lines_.size(), nullptr}; }
 };
