@@ -12,10 +12,6 @@
 #include "store/message.h"
 #include "store/store.h"
 
-namespace {
-
-}  // namespace
-
 bool has_direct_page_form(std::string_view opcode) {
     static constexpr std::array<std::string_view, 24> names{"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC",
                                                             "EOR", "INC", "LDA", "LDX", "LDY", "LSR", "ORA", "ROL",

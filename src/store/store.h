@@ -8,9 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
