@@ -51,9 +51,9 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, layout_s
     if (first) stage("    o Compute Line address...\n");
     compute_line_addresses(segment, project, first, state.rel_possible);
     if (first) stage("    o Build Code Line...\n");
-    pass_report report = build_code_lines(segment, state.forms);
+    pass_report report = build_and_compact_code_lines(segment, state.forms, state.outside_page);
+    // Compaction went along with the encoding: the stage line keeps its place.
     if (first) stage("    o Compact Code for Direct Page Lines...\n");
-    report.changed = compact_direct_page(segment, state.outside_page) != 0;
     return report;
 }
 
@@ -63,9 +63,10 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, layout_s
 // so the loop ends. The lines of the last pass whose direct-page operand
 // lies past page 0 are returned, for the direct-page check.
 std::vector<source_line*> run_size_and_address_passes(omf_project& project, omf_segment& segment,
-                                                      bool rel_possible) {
+                                                      const line_survey& survey) {
     layout_state state;
-    state.rel_possible = rel_possible;
+    state.rel_possible = survey.holds_rel;
+    state.sizing.data_lines = survey.data_lines;
     for (bool first = true;; first = false) {
         pass_report report = run_layout_pass(project, segment, state, first);
         if (report.changed) {
@@ -142,11 +143,11 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Replace Macros with Code...\n");
     if (expand_macros(segment, &project) != 0) return 1;
     stage("    o Replace Lup with code...\n");
-    expand_lups(segment);
-    // The chain of lines is final: the stages from here on that look for a
-    // few kinds of lines walk the lists of those lines gathered now, and the
-    // others walk the whole chain from its list (`ordered_lines`).
-    line_survey survey = survey_lines(segment);
+    // The chain of lines is final once Lups are expanded: the stages from
+    // here on that look for a few kinds of lines walk the lists of those
+    // lines gathered on the way, and the others walk the whole chain from
+    // its list (`ordered_lines`).
+    line_survey survey = expand_lups_surveyed(segment);
     const line_order_held order(segment, std::move(survey.chain));
     build_equivalence_table(segment, survey.equivalences);
     build_variable_table(segment, survey.variables);
@@ -164,7 +165,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Check for Dum lines...\n");
     if (check_dum_lines(survey.dum_starts) != 0) return 1;
 
-    const std::vector<source_line*> outside_page = run_size_and_address_passes(project, segment, survey.holds_rel);
+    const std::vector<source_line*> outside_page = run_size_and_address_passes(project, segment, survey);
     warn_about_lines(segment);
 
     stage("    o Check for Err lines...\n");

@@ -3,6 +3,7 @@
 
 #include "codegen/encode.h"
 #include "codegen/operand_form.h"
+#include "codegen/widths.h"
 #include "store/store.h"
 #include "symbols/local_labels.h"
 
@@ -22,14 +23,23 @@ std::string output_name_from(const std::string& operand) {
     return operand;
 }
 
-pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
+namespace {
+
+// With `outside_page`, compacts every Code line after its encoding
+// (compaction looks at active Code lines only, in a DUM block or not).
+pass_report walk_code_lines(omf_segment& segment, operand_forms& forms, std::vector<source_line*>* outside_page) {
     pass_report report;
     bool named = false;
     forms.start_walk();
+    if (outside_page) outside_page->clear();
     for (source_line* line : ordered_lines(segment)) {
-        if (!line->active || line->in_dum) continue;
+        if (!line->active) continue;
         if (line->type == line_type::code) {
-            if (line->size > 1) encode_instruction(*line, forms, segment, report);  // else no operand bytes
+            // A line of one byte has no operand bytes.
+            if (!line->in_dum && line->size > 1) encode_instruction(*line, forms, segment, report);
+            if (outside_page && compact_line(*line, *outside_page)) report.changed = true;
+        } else if (line->in_dum) {
+            continue;
         } else if (line->type == line_type::variable) {
             evaluate_variable_line(*line, segment);
         } else if (!named && names_output(*line)) {
@@ -38,4 +48,15 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
         }
     }
     return report;
+}
+
+}  // namespace
+
+pass_report build_code_lines(omf_segment& segment, operand_forms& forms) {
+    return walk_code_lines(segment, forms, nullptr);
+}
+
+pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
+                                         std::vector<source_line*>& outside_page) {
+    return walk_code_lines(segment, forms, &outside_page);
 }

@@ -1,6 +1,7 @@
 // Data directives: sizes and bytes.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ void compute_data_sizes(omf_segment& segment);
 struct data_sizing {
     bool gathered = false;
     std::vector<source_line*> ds_lines;
+    // When given, at least every Data line, in chain order (a survey's
+    // `data_lines`): the first sizing walks these instead of the chain. It
+    // then leaves the size of the other inactive lines to the code sizing
+    // run just before it, which has given them 0.
+    std::optional<std::span<source_line* const>> data_lines;
 };
 void compute_data_sizes(omf_segment& segment, data_sizing& sizing);
 // Sets `size` of one Data line; on failure leaves the reason in `message`.

@@ -167,16 +167,18 @@ void size_data_line(source_line& line, omf_segment& segment) {
     allocate_sized_object(line, data_directive_of(line.op));
 }
 
-void size_every_line(omf_segment& segment, std::vector<source_line*>* ds_lines) {
-    for (source_line* line : ordered_lines(segment)) {
-        if (!line->active) {
-            line->size = 0;
-            continue;
-        }
-        if (line->type != line_type::data) continue;
-        size_data_line(*line, segment);
-        if (ds_lines && line->op == op_id::ds) ds_lines->push_back(line);
+void size_one_line(source_line& line, omf_segment& segment, std::vector<source_line*>* ds_lines) {
+    if (!line.active) {
+        line.size = 0;
+        return;
     }
+    if (line.type != line_type::data) return;
+    size_data_line(line, segment);
+    if (ds_lines && line.op == op_id::ds) ds_lines->push_back(&line);
+}
+
+void size_every_line(omf_segment& segment, std::vector<source_line*>* ds_lines) {
+    for (source_line* line : ordered_lines(segment)) size_one_line(*line, segment, ds_lines);
 }
 
 }  // namespace
@@ -186,7 +188,10 @@ void compute_data_sizes(omf_segment& segment) { size_every_line(segment, nullptr
 void compute_data_sizes(omf_segment& segment, data_sizing& sizing) {
     if (!sizing.gathered) {
         sizing.ds_lines.clear();
-        size_every_line(segment, &sizing.ds_lines);
+        if (sizing.data_lines)
+            for (source_line* line : *sizing.data_lines) size_one_line(*line, segment, &sizing.ds_lines);
+        else
+            size_every_line(segment, &sizing.ds_lines);
         sizing.gathered = true;
         return;
     }

@@ -12,9 +12,7 @@
 #include "store/message.h"
 #include "store/store.h"
 
-namespace {
-
-bool has_direct_page_form(const std::string& opcode) {
+bool has_direct_page_form(std::string_view opcode) {
     static constexpr std::array<std::string_view, 24> names{"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC",
                                                             "EOR", "INC", "LDA", "LDX", "LDY", "LSR", "ORA", "ROL",
                                                             "ROR", "SBC", "STA", "STX", "STY", "STZ", "TRB", "TSB"};
@@ -24,34 +22,11 @@ bool has_direct_page_form(const std::string& opcode) {
     return false;
 }
 
-// An absolute operand written this pass below $100, whose value is final
-// (neither relocated nor external). The name test comes last: it is the
-// dearest.
-bool can_compact(const source_line& line) {
-    return line.active && !line.in_dum && line.type == line_type::code && line.no_direct_page == 0 &&
-           line.direct_page == 0 && line.relocated == 0 && line.external_relocation == nullptr && line.size == 3 &&
-           is_absolute_with_direct_twin(line.address_mode) && line.operand_bytes[1] == 0 &&
-           line.operand_bytes[2] == 0 && has_direct_page_form(line.opcode);
-}
-
-// A direct-page form whose operand value lies past page 0.
-bool lies_outside_direct_page(const source_line& line) {
-    return line.active && line.type == line_type::code && is_direct_page_form(line.address_mode) &&
-           line.operand_value != -1 && (line.operand_value & ~int64_t{0xFF}) != 0;
-}
-
-}  // namespace
-
 int compact_direct_page(omf_segment& segment, std::vector<source_line*>& outside_page) {
     int changed = 0;
     outside_page.clear();
-    for (source_line* line : ordered_lines(segment)) {
-        if (can_compact(*line)) {
-            line->direct_page = 1;
-            changed = 1;
-        }
-        if (lies_outside_direct_page(*line)) outside_page.push_back(line);
-    }
+    for (source_line* line : ordered_lines(segment))
+        if (compact_line(*line, outside_page)) changed = 1;
     return changed;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -29,6 +30,12 @@ struct pass_report {
 // and takes the output name from the first DSK, LNK or SAV line. A branch
 // that misses its target goes into the report.
 pass_report build_code_lines(omf_segment& segment, operand_forms& forms);
+// The stage and direct-page compaction (compact_direct_page) in one walk:
+// each line is compacted once it is encoded, which is all compaction reads
+// of it, and no later encoding reads what compaction changes. The report
+// tells whether compaction moved a line.
+pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
+                                         std::vector<source_line*>& outside_page);
 
 // Fills one instruction's operand bytes, values and relocation records from
 // its form in `forms`.

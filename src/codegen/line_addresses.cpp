@@ -227,17 +227,16 @@ void compute_line_addresses(omf_segment& segment, omf_project& project, bool fir
     }
     const bool number = first_pass && !search_rel;
     int index = 0;
-    source_line* line = first_line_of(segment);
-    try {
-        for (; line; line = line->next) {
-            if (!line->active) continue;
-            if (number) line->index = ++index;
+    for (source_line* line : ordered_lines<line_parts::head_and_tail>(segment)) {
+        if (!line->active) continue;
+        if (number) line->index = ++index;
+        try {
             walk_line(*line, s, project, segment);
+        } catch (...) {
+            if (number)
+                for (source_line* rest = line->next; rest; rest = rest->next)
+                    if (rest->active) rest->index = ++index;
+            throw;
         }
-    } catch (...) {
-        if (number)
-            for (source_line* rest = line->next; rest; rest = rest->next)
-                if (rest->active) rest->index = ++index;
-        throw;
     }
 }

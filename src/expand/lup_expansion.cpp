@@ -307,12 +307,28 @@ source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment
     return expand_block(lup, end, segment, nullptr).first;
 }
 
+namespace {
+
+// Surveys the lines from `first` to `last`, both included, when asked to.
+void survey_run(source_line* first, const source_line* last, line_survey* survey) {
+    if (!survey) return;
+    for (source_line* line = first;; line = line->next) {
+        survey_line(*line, *survey);
+        if (line == last) return;
+    }
+}
+
 // Variables outside blocks are assigned as the walk meets them, so a block
 // sees the values its preceding lines gave. Copies are spliced after "--^"
-// and not walked again.
-void expand_lups(omf_segment& segment, int64_t line_limit) {
+// and not walked again. With a survey, every line of the final chain is
+// added to it in chain order: the walk's own lines as it meets them, a
+// block's lines (which it steps over) and the copies once spliced. No line
+// surveyed changes afterwards in what the survey reads.
+void walk_lups(omf_segment& segment, int64_t line_limit, line_survey* survey) {
     line_budget budget = segment_budget(segment, line_limit);
     for (source_line* line = first_line_of(segment); line; line = line->next) {
+        prefetch_neighbour(line);
+        if (survey) survey_line(*line, *survey);
         if (!line->active) continue;
         if (line->type == line_type::variable) {
             assign_variable(*line, segment, false);
@@ -320,13 +336,25 @@ void expand_lups(omf_segment& segment, int64_t line_limit) {
         }
         if (!starts_block(*line)) continue;
         source_line& end = find_lup_end(*line);
+        survey_run(line->next, &end, survey);
         line_chain chain = expand_block(*line, end, segment, &budget);
         line = &end;
         if (!chain.first) continue;
         splice_after(end, chain.first, chain.last);
         budget.linked = budget.added;
+        survey_run(chain.first, chain.last, survey);
         line = chain.last;
     }
+}
+
+}  // namespace
+
+void expand_lups(omf_segment& segment, int64_t line_limit) { walk_lups(segment, line_limit, nullptr); }
+
+line_survey expand_lups_surveyed(omf_segment& segment, int64_t line_limit) {
+    line_survey survey;
+    walk_lups(segment, line_limit, &survey);
+    return survey;
 }
 
 // The blocks themselves leave assembly once conditional assembly is done;

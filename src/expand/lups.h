@@ -5,10 +5,14 @@
 #include <span>
 
 #include "expand/expansion.h"
+#include "source/line_survey.h"
 #include "store/records.h"
 
 // Raises on failure, and when the segment would grow beyond `line_limit` lines.
 void expand_lups(omf_segment& segment, int64_t line_limit = max_segment_lines);
+// The same, surveying the final chain on the way (see line_survey.h): one
+// walk over the segment's lines where expansion and survey would take two.
+line_survey expand_lups_surveyed(omf_segment& segment, int64_t line_limit = max_segment_lines);
 // The lines that replace one block, or none.
 source_line* expand_lup(source_line& lup, source_line& end, omf_segment& segment);
 // The copies of one iteration, or none when the block copies nothing.

@@ -17,7 +17,9 @@ void survey_directive(source_line& line, line_survey& survey) {
     if (!line.in_macro_definition && line.op == op_id::rel) survey.holds_rel = true;
 }
 
-void survey_line(source_line& line, line_survey& survey) {
+}  // namespace
+
+void survey_kind(source_line& line, line_survey& survey) {
     switch (line.type) {
         case line_type::equivalence:
             if (!line.label.empty()) survey.equivalences.push_back(&line);
@@ -37,13 +39,8 @@ void survey_line(source_line& line, line_survey& survey) {
         survey.labelled_directives.push_back(&line);
 }
 
-}  // namespace
-
 line_survey survey_lines(omf_segment& segment) {
     line_survey survey;
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        survey.chain.push_back(line);
-        survey_line(*line, survey);
-    }
+    for (source_line* line = first_line_of(segment); line; line = line->next) survey_line(*line, survey);
     return survey;
 }

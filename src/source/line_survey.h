@@ -31,3 +31,12 @@ struct line_survey {
 };
 
 line_survey survey_lines(omf_segment& segment);
+// Notes a line in the lists of its kind (none for most Code lines).
+void survey_kind(source_line& line, line_survey& survey);
+// Adds one line, the next in chain order, to a survey: for a walk that
+// makes the chain final as it goes (Lup expansion) and surveys it on the way.
+inline void survey_line(source_line& line, line_survey& survey) {
+    survey.chain.push_back(&line);
+    if (line.type == line_type::code && line.op != op_id::err) return;  // in no list
+    survey_kind(line, survey);
+}

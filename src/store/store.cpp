@@ -141,7 +141,7 @@ source_line* first_line_of(omf_segment& segment) {
     return master ? master->first_line : nullptr;
 }
 
-ordered_lines::ordered_lines(omf_segment& segment) {
+ordered_line_list::ordered_line_list(omf_segment& segment) {
     if (!segment.line_order.empty()) {
         lines_ = segment.line_order;
         return;

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,16 +84,89 @@ source_line* first_line_of(omf_segment& segment);
 // known ahead, so the memory reads of many lines overlap, where following
 // `next` waits for each record before it can ask for the following one.
 // Before that (or outside the pipeline) a list is made on the spot.
-class ordered_lines {
+//
+// Walking the list, each step also asks for the record `line_lookahead`
+// entries ahead: its first two cache lines (the walks' fields, then label,
+// opcode, operand and comment), and its last one too for a walk that
+// writes the fields there (addresses and banks). A walk's body is often
+// long, so the processor alone overlaps the reads of few lines; asked
+// early, a record that lies outside the cache is on its way by the time
+// the walk gets there.
+constexpr size_t line_lookahead = 12;
+// Below this many lines (8 MB of records) the records stay in the cache
+// from one walk to the next: asking ahead would cost steps and buy nothing.
+constexpr size_t lines_worth_asking_ahead = 32768;
+
+enum class line_parts : uint8_t { head, head_and_tail };
+
+template <line_parts parts>
+inline void prefetch_line(const source_line* line) {
+    const char* at = reinterpret_cast<const char*>(line);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    if constexpr (parts == line_parts::head_and_tail) __builtin_prefetch(at + sizeof(source_line) - 64, 1);
+}
+
+template <line_parts parts>
+class line_cursor {
 public:
-    explicit ordered_lines(omf_segment& segment);
-    source_line* const* begin() const { return lines_.data(); }
-    source_line* const* end() const { return lines_.data() + lines_.size(); }
+    // `last_ahead`: past the last entry that has one `line_lookahead` + 1 places after it.
+    line_cursor(source_line* const* at, source_line* const* last_ahead) : at_(at), last_ahead_(last_ahead) {}
+    source_line* operator*() const { return *at_; }
+    line_cursor& operator++() {
+        if (at_ < last_ahead_) prefetch_line<parts>(at_[line_lookahead + 1]);
+        ++at_;
+        return *this;
+    }
+    bool operator!=(const line_cursor& other) const { return at_ != other.at_; }
 
 private:
+    source_line* const* at_;
+    source_line* const* last_ahead_;
+};
+
+// For a walk along `next`: lines made one after the other lie next to each
+// other, and a chain mostly runs through them in that order, so the record
+// `line_lookahead` places further in memory is asked for ahead. A guess:
+// asking for memory that holds no line costs nothing but the asking.
+inline void prefetch_neighbour(const source_line* line) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(line) + line_lookahead * sizeof(source_line)));
+}
+
+class ordered_line_list {
+public:
+    explicit ordered_line_list(omf_segment& segment);
+
+protected:
     std::vector<source_line*> made_;
     std::span<source_line* const> lines_;
 };
+
+template <line_parts parts = line_parts::head>
+class ordered_lines : ordered_line_list {
+public:
+    explicit ordered_lines(omf_segment& segment) : ordered_line_list(segment) {}
+    line_cursor<parts> begin() const {
+        const size_t n = lines_.size();
+        if (n < lines_worth_asking_ahead) return {lines_.data(), lines_.data()};
+        for (size_t i = 0; i <= line_lookahead; ++i) prefetch_line<parts>(lines_[i]);
+        return {lines_.data(), lines_.data() + n - line_lookahead - 1};
+    }
+    line_cursor<parts> end() const { return {lines_.data() + lines_.size(), nullptr}; }
+};
+
+// Calls `visit` with each line of the segment in chain order: from the
+// chain-order list once there is one (with the records asked for ahead),
+// along `next` before (where a list would cost a walk of its own).
+template <class Visit>
+void for_each_line(omf_segment& segment, Visit&& visit) {
+    if (!segment.line_order.empty()) {
+        for (source_line* line : ordered_lines(segment)) visit(*line);
+        return;
+    }
+    for (source_line* line = first_line_of(segment); line; line = line->next) visit(*line);
+}
 void free_source_files(omf_segment& segment);
 
 // The project and the temporary segment of the run are held by the store, so

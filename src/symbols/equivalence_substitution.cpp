@@ -333,19 +333,19 @@ void substitute_equivalences(omf_segment& segment) {
     std::string text;
     operand_outcomes outcomes;
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
-    for (source_line* line = first_line_of(segment); line; line = line->next) {
-        if (!takes_substitution(*line) || !may_name(line->operand, starts)) continue;
+    for_each_line(segment, [&](source_line& line) {
+        if (!takes_substitution(line) || !may_name(line.operand, starts)) return;
         if (!outcomes.in_use()) {
-            substitute_line(*line, segment, context, text);
-            continue;
+            substitute_line(line, segment, context, text);
+            return;
         }
-        const operand_outcomes::place known = outcomes.find(line->operand.view());
+        const operand_outcomes::place known = outcomes.find(line.operand.view());
         if (known.found) {
-            if (const auto outcome = outcomes.outcome(known.slot)) line->operand = *outcome;
-            continue;
+            if (const auto outcome = outcomes.outcome(known.slot)) line.operand = *outcome;
+            return;
         }
-        outcomes.keep_text(line->operand.view());
-        const bool changed = substitute_line(*line, segment, context, text) != 0;
+        outcomes.keep_text(line.operand.view());
+        const bool changed = substitute_line(line, segment, context, text) != 0;
         outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt);
-    }
+    });
 }

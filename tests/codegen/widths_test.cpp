@@ -113,7 +113,12 @@ struct DirectPage : codegen_fixture {
     operand_forms forms;  // kept from pass to pass, as the pass loop keeps them
     // One pass over the lines at consecutive addresses from $1000.
     void pass() {
-        compute_code_sizes(segment, forms);
+        lay_out(forms);
+        if (build_code_lines(segment, forms).branch_error) bad_jump = 1;
+    }
+    // The sizes and addresses of a pass, before the encoding.
+    void lay_out(operand_forms& pass_forms) {
+        compute_code_sizes(segment, pass_forms);
         int64_t address = 0x1000;
         for (source_line* l = master->first_line; l; l = l->next) {
             l->address = address;
@@ -121,7 +126,6 @@ struct DirectPage : codegen_fixture {
             l->org_active = 1;
             if (l->size > 0) address += l->size;
         }
-        if (build_code_lines(segment, forms).branch_error) bad_jump = 1;
     }
 };
 
@@ -201,6 +205,54 @@ TEST_F(DirectPage, CheckRejectsOperandsOutsidePageZero) {
     EXPECT_EQ(out.str(),
               "      => [Bad Address Mode] Operand address '($1234),Y' (=0x1234) is located outside of the Direct "
               "Page (line 2, file 'prog.s')\n");
+}
+
+// Encoding and compaction in one walk end as the two walks one after the
+// other do: the same lines moved, the same lines past page 0 in the same
+// order (a line in a DUM block among them, though it is not encoded), the
+// same bytes.
+TEST_F(DirectPage, CompactionAlongWithTheEncodingEndsAsAfterIt) {
+    add_label("small", 0x0080);
+    struct outcome {
+        bool changed;
+        std::vector<int> outside;  // positions in the chain
+        std::vector<int> moved;
+        std::vector<int> bytes;
+        bool operator==(const outcome&) const = default;
+    };
+    auto run = [&](bool together) {
+        restart_chain();
+        operand_forms run_forms;
+        code("LDA", "small");
+        source_line& dum = code("LDA", "($1234),Y");
+        dum.in_dum = 1;
+        code("STA", "small").active = 0;
+        code("LDA", "($2345),Y");
+        code("LDA", "small,X");
+        code("LDA", "$FF");
+        lay_out(run_forms);
+        dum.operand_value = 0x1234;  // not encoded in a DUM block, but tested by compaction
+        outcome o;
+        std::vector<source_line*> outside;
+        if (together) {
+            o.changed = build_and_compact_code_lines(segment, run_forms, outside).changed;
+        } else {
+            build_code_lines(segment, run_forms);
+            o.changed = compact_direct_page(segment, outside) != 0;
+        }
+        int at = 0;
+        for (source_line* l = master->first_line; l; l = l->next, ++at) {
+            if (std::find(outside.begin(), outside.end(), l) != outside.end()) o.outside.push_back(at);
+            if (l->direct_page) o.moved.push_back(at);
+            o.bytes.push_back(l->opcode_byte);
+        }
+        return o;
+    };
+    const outcome apart = run(false);
+    EXPECT_TRUE(apart.changed);
+    EXPECT_EQ((std::vector<int>{1, 3}), apart.outside);
+    EXPECT_EQ((std::vector<int>{0, 4}), apart.moved);
+    EXPECT_TRUE(run(true) == apart);
 }
 
 TEST_F(DirectPage, CheckPassesPageZeroAndNonDirectForms) {

@@ -226,3 +226,51 @@ TEST_F(lup_walk_test, bad_counts_and_variables_name_the_line) {
 }
 
 }  // namespace
+
+namespace {
+
+// The survey made on the way holds what a survey of the final chain holds,
+// list by list: the walk's own lines, the lines of each block it steps over,
+// the copies and the label lines of a block that copies nothing.
+TEST_F(lup_walk_test, the_survey_on_the_way_is_the_survey_of_the_final_chain) {
+    add_lines({{"]N", "=", "1"},
+               {"E", "EQU", "2"},
+               {"TOP", "LUP", "2"},
+               {"]N", "=", "]N+1"},
+               {"X@", "DB", "]N"},
+               {"", "DO", "1"},
+               {"L", "ERR", "0"},
+               {"", "FIN", ""},
+               {"BOTTOM", "--^", ""},
+               {"", "DUM", "0"},
+               {"", "DEND", ""},
+               {"NONE", "LUP", "0"},
+               {"", "NOP", ""},
+               {"END", "--^", ""},
+               {"D", "DA", "E"},
+               {"", "LUP", "1"},
+               {"", "REL", ""},
+               {"", "--^", ""}});
+    prepare();
+    add_lines({{"", "QQQ", "1"}});  // an Unknown line (classification would report it)
+    master->first_line->next->next->next->next->next->active = 0;  // the DO line inside the first block
+    const line_survey on_the_way = expand_lups_surveyed(segment);
+    const line_survey after = survey_lines(segment);
+    EXPECT_EQ(after.chain, on_the_way.chain);
+    EXPECT_EQ(after.equivalences, on_the_way.equivalences);
+    EXPECT_EQ(after.variables, on_the_way.variables);
+    EXPECT_EQ(after.conditionals, on_the_way.conditionals);
+    EXPECT_EQ(after.lup_starts, on_the_way.lup_starts);
+    EXPECT_EQ(after.unknowns, on_the_way.unknowns);
+    EXPECT_EQ(after.dum_starts, on_the_way.dum_starts);
+    EXPECT_EQ(after.err_lines, on_the_way.err_lines);
+    EXPECT_EQ(after.data_lines, on_the_way.data_lines);
+    EXPECT_EQ(after.labelled_directives, on_the_way.labelled_directives);
+    EXPECT_EQ(after.holds_rel, on_the_way.holds_rel);
+    EXPECT_TRUE(on_the_way.holds_rel);
+    // Two copies of four lines and a line for TOP (the first copy is labelled),
+    // the lines of NONE and END, and the copy of REL.
+    EXPECT_EQ(19u + 2 * 4 + 1 + 2 + 1, on_the_way.chain.size());
+}
+
+}  // namespace

@@ -227,3 +227,25 @@ TEST(store_tables, exact_names_differ_at_any_byte) {
 }
 
 }  // namespace
+
+// A walk over the chain-order list meets every line once, in list order,
+// whether the list is short (nothing asked ahead) or long enough for the
+// records to be asked for ahead, at every length around the edges.
+TEST(ordered_lines, every_line_once_in_list_order) {
+    std::vector<source_line> records(lines_worth_asking_ahead + 2 * line_lookahead);
+    for (size_t count : {size_t{1}, line_lookahead, line_lookahead + 1, line_lookahead + 2,
+                         lines_worth_asking_ahead - 1, lines_worth_asking_ahead, lines_worth_asking_ahead + 1,
+                         records.size()}) {
+        omf_segment segment;
+        for (size_t i = 0; i < count; ++i) segment.line_order.push_back(&records[(i * 7919) % records.size()]);
+        std::vector<source_line*> walked;
+        for (source_line* line : ordered_lines(segment)) walked.push_back(line);
+        EXPECT_EQ(segment.line_order, walked) << count;
+        walked.clear();
+        for (source_line* line : ordered_lines<line_parts::head_and_tail>(segment)) walked.push_back(line);
+        EXPECT_EQ(segment.line_order, walked) << count;
+        walked.clear();
+        for_each_line(segment, [&](source_line& line) { walked.push_back(&line); });
+        EXPECT_EQ(segment.line_order, walked) << count;
+    }
+}
