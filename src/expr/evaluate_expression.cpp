@@ -263,9 +263,11 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
             return;
         }
         const expr_token& token = pool.tokens[prepared.first + i];
-        const bool variable = pool.sources[prepared.first + i].from == token_source::kind::variable;
+        const token_source::kind from = pool.sources[prepared.first + i].from;
+        const bool variable = from == token_source::kind::variable;
         if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
             prepared.varies = true;
+        if (token.kind == token_kind::value && from != token_source::kind::number) prepared.named = true;
     }
 }
 
