@@ -117,11 +117,14 @@ std::string scan_string_operand(std::string_view operand, std::string_view direc
     return {};
 }
 
+// Elements are short: a look at each end beats the general searches.
 std::string_view trim_element(std::string_view element) {
-    size_t first = element.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    size_t last = element.find_last_not_of(" \t");
-    return element.substr(first, last - first + 1);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0, end = element.size();
+    while (first < end && blank(element[first])) ++first;
+    if (first == end) return {};
+    while (blank(element[end - 1])) --end;
+    return element.substr(first, end - first);
 }
 
 std::string ds_count_text(std::string_view operand) {
