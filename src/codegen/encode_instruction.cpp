@@ -44,18 +44,23 @@ std::string relocation_text(const operand_value& v) {
     return relocation_text(shape);
 }
 
+// Apart, so that the evaluation that succeeds carries none of the message
+// building.
+[[noreturn, gnu::cold, gnu::noinline]] void raise_evaluation_error(std::string_view text, source_line& line,
+                                                                  omf_segment& segment, const std::string& message) {
+    std::string written(text);
+    raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
+                           written.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
+                           file_name_of(line), message.c_str()),
+                diagnostic_at(line, line_problem_text(line, segment,
+                                                      str_printf("cannot evaluate operand '%s': %s", written.c_str(),
+                                                                 message.c_str()))));
+}
+
 expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& pool, std::string_view text,
                                     source_line& line, int64_t field_size, omf_segment& segment) {
     expression_result result = evaluate_prepared(prepared, pool, &line, field_size, segment);
-    if (!result.message.empty()) {
-        std::string written(text);
-        raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
-                               written.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
-                               file_name_of(line), result.message.c_str()),
-                    diagnostic_at(line, line_problem_text(line, segment,
-                                                          str_printf("cannot evaluate operand '%s': %s",
-                                                                     written.c_str(), result.message.c_str()))));
-    }
+    if (!result.message.empty()) raise_evaluation_error(text, line, segment, result.message);
     return result;
 }
 
