@@ -115,24 +115,31 @@ void build_ds(source_line& line, omf_segment& segment, std::string& message,
 }
 
 // ASC DCI INV FLS STR STRL: the scanned bytes, then the directive's form.
+// The bytes go straight into the line's object, as far as it has room
+// before its last byte.
 void build_string(source_line& line, data_directive directive, std::string& message) {
     std::vector<uint8_t> bytes;
+    bytes.reserve(line.operand.size());  // never more bytes than characters
     size_t count = 0;
     message = scan_string_operand(line.operand, line.opcode, charset_of(directive), &bytes, count);
     if (!message.empty()) return;
     if (directive == data_directive::dci && !bytes.empty()) bytes.back() ^= 0x80;
-    for (uint8_t& byte : bytes) {
+    const size_t room = line.object.size() - 1;
+    size_t k = 0;
+    auto put = [&](uint8_t byte) {
+        if (k < room) line.object[k] = byte;
+        ++k;
+    };
+    if (directive == data_directive::str) put(static_cast<uint8_t>(count));
+    if (directive == data_directive::strl) {
+        put(static_cast<uint8_t>(count));
+        put(static_cast<uint8_t>(count >> 8));
+    }
+    for (uint8_t byte : bytes) {
         if (directive == data_directive::inv) byte &= 0x3F;
         if (directive == data_directive::fls) byte &= 0x7F;
+        put(byte);
     }
-    std::vector<uint8_t> out;
-    if (directive == data_directive::str) out.push_back(static_cast<uint8_t>(count));
-    if (directive == data_directive::strl) {
-        out.push_back(static_cast<uint8_t>(count));
-        out.push_back(static_cast<uint8_t>(count >> 8));
-    }
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    std::copy_n(out.begin(), std::min(out.size(), line.object.size() - 1), line.object.begin());
 }
 
 // REV: the quoted characters back to front.

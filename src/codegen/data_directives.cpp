@@ -74,7 +74,8 @@ text_charset charset_of(data_directive directive) {
 // the two always agree on the count.
 std::string scan_string_operand(std::string_view operand, std::string_view directive, text_charset charset,
                                 std::vector<uint8_t>* bytes, size_t& count) {
-    std::string text(operand);
+    // The operand as the messages quote it, made only for a message.
+    auto quoted = [operand] { return std::string(operand); };
     count = 0;
     int pending = -1;  // first digit of a hex pair still waiting for its second
     auto add = [&](uint8_t byte) {
@@ -82,16 +83,16 @@ std::string scan_string_operand(std::string_view operand, std::string_view direc
         return ++count <= string_data_limit;
     };
     auto too_long = [&] {
-        return str_printf("String Data is longer than %zu bytes in Operand '%s'", string_data_limit, text.c_str());
+        return str_printf("String Data is longer than %zu bytes in Operand '%s'", string_data_limit, quoted().c_str());
     };
     for (size_t i = 0; i < operand.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(operand[i]);
         if (c == '\'' || c == '"') {
-            if (pending >= 0) return str_printf("Wrong Data String format in Operand '%s'", text.c_str());
+            if (pending >= 0) return str_printf("Wrong Data String format in Operand '%s'", quoted().c_str());
             size_t close = operand.find(static_cast<char>(c), i + 1);
             if (close == std::string_view::npos)
                 return str_printf("Wrong String Format Data in Operand '%s' : End-of-String character is missing",
-                                  text.c_str());
+                                  quoted().c_str());
             for (size_t j = i + 1; j < close; ++j) {
                 unsigned char q = static_cast<unsigned char>(operand[j]);
                 if (bytes && !in_charset(q, charset))
@@ -109,18 +110,21 @@ std::string scan_string_operand(std::string_view operand, std::string_view direc
                 pending = -1;
             }
         } else if (c == ',' && pending >= 0) {
-            return str_printf("Wrong Data String format in Operand '%s'", text.c_str());
+            return str_printf("Wrong Data String format in Operand '%s'", quoted().c_str());
         }
     }
-    if (pending >= 0) return str_printf("Wrong Data String format in Operand '%s'", text.c_str());
+    if (pending >= 0) return str_printf("Wrong Data String format in Operand '%s'", quoted().c_str());
     return {};
 }
 
+// Elements are short: a look at each end beats the general searches.
 std::string_view trim_element(std::string_view element) {
-    size_t first = element.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    size_t last = element.find_last_not_of(" \t");
-    return element.substr(first, last - first + 1);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0, end = element.size();
+    while (first < end && blank(element[first])) ++first;
+    if (first == end) return {};
+    while (blank(element[end - 1])) --end;
+    return element.substr(first, end - first);
 }
 
 std::string ds_count_text(std::string_view operand) {

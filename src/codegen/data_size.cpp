@@ -16,8 +16,8 @@ namespace {
 
 // DA DW DDB DFB DB ADR ADRL: one value per list element, none of them empty.
 void size_values(source_line& line, int width, std::string& message) {
-    auto elements = split_operand(line.operand, list_mode, &line);
-    if (!elements) {
+    std::vector<std::string_view> elements;  // views of the operand, which stays as it is here
+    if (!split_operand_views(line.operand, list_mode, &line, elements)) {
         message = str_printf("Impossible to decode Operand '%s' as element table", line.operand.c_str());
         return;
     }
@@ -25,7 +25,7 @@ void size_values(source_line& line, int width, std::string& message) {
     // missing or blank value is an empty one.
     int64_t values = 0;
     bool want_value = true;
-    for (const std::string& element : *elements) {
+    for (std::string_view element : elements) {
         bool comma = element == ",";
         if (want_value == comma || (!comma && trim_element(element).empty())) {
             message = str_printf("Empty Data in Operand '%s'", line.operand.c_str());

@@ -13,6 +13,10 @@
 
 namespace {
 
+bool is_relative(int mode) {
+    return mode == mode_number(address_mode::relative_8) || mode == mode_number(address_mode::relative_16);
+}
+
 // What the encoding takes from an evaluated operand: its value and the
 // shape of its relocation record, without the message (a value with one
 // has already been raised).
@@ -36,32 +40,41 @@ relocation_column relocation_column_of(const operand_value& v) {
     return relocation_column::of(v.external_ref != nullptr, v.byte_count, v.shift);
 }
 
+// Apart, so that the evaluation that succeeds carries none of the message
+// building.
+[[noreturn, gnu::cold, gnu::noinline]] void raise_evaluation_error(std::string_view text, source_line& line,
+                                                                  omf_segment& segment, const std::string& message) {
+    std::string written(text);
+    raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
+                           written.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
+                           file_name_of(line), message.c_str()),
+                diagnostic_at(line, line_problem_text(line, segment,
+                                                      str_printf("cannot evaluate operand '%s': %s", written.c_str(),
+                                                                 message.c_str()))));
+}
+
 expression_result evaluate_or_raise(prepared_expression& prepared, token_pool& pool, std::string_view text,
                                     source_line& line, int64_t field_size, omf_segment& segment) {
     expression_result result = evaluate_prepared(prepared, pool, &line, field_size, segment);
-    if (!result.message.empty()) {
-        std::string written(text);
-        raise_error(str_printf("Impossible to evaluate Operand '%s' for instruction '%s  %s' (line %d, file '%s') : %s",
-                               written.c_str(), line.opcode.c_str(), line.operand.c_str(), line.line_number,
-                               file_name_of(line), result.message.c_str()),
-                    diagnostic_at(line, line_problem_text(line, segment,
-                                                          str_printf("cannot evaluate operand '%s': %s",
-                                                                     written.c_str(), result.message.c_str()))));
-    }
+    if (!result.message.empty()) raise_evaluation_error(text, line, segment, result.message);
     return result;
 }
 
 // The operand evaluated, and kept for the alike lines after it when it is
-// steady and the line is the one its reading was read from.
+// steady and the line is the one its reading was read from, or when it is
+// fixed.
 operand_value evaluate_and_keep(source_line& line, operand_reading& reading, operand_forms& forms,
                                 prepared_expression& prepared, bool steady, int64_t field_size,
                                 omf_segment& segment) {
     const operand_value result =
         value_of(evaluate_or_raise(prepared, forms.tokens, reading.encoded, line, field_size, segment));
-    if (steady && reading.line == &line) {
+    const bool fixed = !reading.split_block && !prepared.varies && !prepared.named && result.relocatable == 0 &&
+                       !result.external_ref;
+    if (fixed || (steady && reading.line == &line)) {
         reading.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
                         forms.walk(),      result.value16,      result.byte_count,
-                        result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size)};
+                        result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size),
+                        fixed};
     }
     return result;
 }
@@ -72,6 +85,12 @@ operand_value evaluate_and_keep(source_line& line, operand_reading& reading, ope
 // it).
 operand_value first_value_of(source_line& line, operand_reading& reading, operand_forms& forms,
                              int64_t field_size, omf_segment& segment) {
+    if (reading.kept.fixed) {
+        // A record's shape is never read for a fixed value: only the value
+        // and its low 24 bits count.
+        const operand_reading::kept_value& kept = reading.kept;
+        return operand_value{kept.value, 0, kept.byte_count, kept.shift, kept.value16, kept.value24, nullptr};
+    }
     prepared_expression& prepared = forms.first_value(reading, segment);
     const bool steady =
         !reading.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
@@ -117,8 +136,7 @@ void make_relocations(source_line& line, omf_segment& segment, const operand_val
     bool block = destination != nullptr;
     int r1 = first.relocatable;
     int r2 = block ? destination->relocatable : 0;
-    int mode = line.address_mode;
-    bool relative = mode == mode_number(address_mode::relative_8) || mode == mode_number(address_mode::relative_16);
+    bool relative = is_relative(line.address_mode);
     line.relocated = 0;
     line.relocation_text = relocation_column{};
     // A branch inside the segment is final; one to an external (BRL and PER
@@ -160,11 +178,31 @@ uint16_t block_move_banks(int64_t source, int64_t destination) {
     return static_cast<uint16_t>(bank(source) * 256 + bank(destination));
 }
 
-void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
-    if (line.size <= 1) return;
-    int64_t n = line.size - 1;
-    operand_reading& reading = forms.reading(forms.of(line, segment));
+namespace {
 
+// The operand bytes of a line of `n` operand bytes (at most 3 are written),
+// the value they come from and its low 24 bits.
+void store_operand(source_line& line, int64_t value, int64_t value24, int64_t n) {
+    line.operand_value = value;
+    line.operand_bytes = {};
+    line.operand_bytes[0] = static_cast<uint8_t>(value & 0xFF);
+    if (n > 1) line.operand_bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
+    line.full_value = static_cast<int32_t>(value24);
+    line.external_relocation = nullptr;
+}
+
+// A value outside bank 0 is never compacted to the direct page.
+void mark_outside_bank_zero(source_line& line, int64_t value) {
+    if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) line.no_direct_page = 1;
+}
+
+// Every case but the fixed value of a line that is no branch: evaluated,
+// or kept from an alike line, then cut into bytes, with the branch
+// displacement and the relocation records.
+[[gnu::noinline]] void encode_evaluated(source_line& line, operand_reading& reading, operand_forms& forms,
+                                        omf_segment& segment, pass_report& report) {
+    const int64_t n = line.size - 1;
     // A block move's values are one byte each: the source, then the
     // destination.
     const operand_value first = first_value_of(line, reading, forms, reading.split_block ? 1 : n, segment);
@@ -174,9 +212,8 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
         destination = value_of(evaluate_or_raise(forms.destination_value(reading, segment), forms.tokens,
                                                  reading.second->encoded, line, 1, segment));
         value = block_move_banks(first.value, destination.value);
-    } else if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) {
-        // A value outside bank 0 is never compacted to the direct page.
-        line.no_direct_page = 1;
+    } else {
+        mark_outside_bank_zero(line, value);
     }
 
     if (line.address_mode == mode_number(address_mode::relative_8))
@@ -184,14 +221,24 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     else if (line.address_mode == mode_number(address_mode::relative_16))
         value = branch_displacement(line, first, 3, report);
 
-    line.operand_value = value;
-    line.operand_bytes = {};
-    line.operand_bytes[0] = static_cast<uint8_t>(value & 0xFF);
-    if (n > 1) line.operand_bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    if (n > 2) line.operand_bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
-    line.full_value = first.value24;
-    line.external_relocation = nullptr;
+    store_operand(line, value, first.value24, n);
     make_relocations(line, segment, first, reading.split_block ? &destination : nullptr);
+}
+
+}  // namespace
+
+void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
+    if (line.size <= 1) return;
+    operand_reading& reading = forms.reading(forms.of(line, segment));
+    if (!reading.kept.fixed || is_relative(line.address_mode))
+        return encode_evaluated(line, reading, forms, segment, report);
+    // A fixed value needs no record: what the full encoding does with it,
+    // without its steps.
+    const operand_reading::kept_value& kept = reading.kept;
+    mark_outside_bank_zero(line, kept.value);
+    store_operand(line, kept.value, kept.value24, line.size - 1);
+    line.relocated = 0;
+    line.relocation_text = "         ";
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

@@ -73,6 +73,9 @@ struct operand_reading {
         int8_t shift = 0;
         bool relocatable = false;
         int8_t size = 0;
+        // Named nothing that moves or changes, and needs no record: the
+        // value of every alike line in every walk, whatever its size.
+        bool fixed = false;
     } kept;
     address_mode looked_up_mode = address_mode::none;
     mnemonic_facts facts;

@@ -248,12 +248,13 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     prepared.first = static_cast<uint32_t>(pool.tokens.size());
     if (prefix.single && !prepared.rest.empty()) {
         pool.tokens.push_back(expr_token{prepared.rest});  // what the cut would give
+        pool.sources.emplace_back();
         prepared.cut = true;
     } else {
         prepared.cut = append_tokens(prepared.rest, pool.tokens);
+        pool.sources.resize(pool.tokens.size());
     }
     prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
-    pool.sources.resize(pool.tokens.size());
     // Reading stops at the first element that names nothing: the
     // evaluation stops there too.
     std::string unused;
@@ -263,9 +264,11 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
             return;
         }
         const expr_token& token = pool.tokens[prepared.first + i];
-        const bool variable = pool.sources[prepared.first + i].from == token_source::kind::variable;
+        const token_source::kind from = pool.sources[prepared.first + i].from;
+        const bool variable = from == token_source::kind::variable;
         if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
             prepared.varies = true;
+        if (token.kind == token_kind::value && from != token_source::kind::number) prepared.named = true;
     }
 }
 

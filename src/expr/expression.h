@@ -80,6 +80,9 @@ struct prepared_expression {
     // A variable or a "*" among the tokens: the value may change while the
     // labels stay where they are.
     bool varies = false;
+    // A label, an external or a variable among the tokens: without one, and
+    // without a "*", the value is the same at every evaluation.
+    bool named = false;
 
     prepared_expression() = default;
     prepared_expression(const prepared_expression&) = delete;

@@ -274,4 +274,43 @@ TEST_F(OperandForm, AlikeLinesInOneWalkGetTheValueTheirOwnEvaluationGives) {
     }
 }
 
+// An operand that names no label, external or variable is evaluated once:
+// the alike lines after it, whatever their size, and every later walk get
+// its value, and each line still gets the bytes, marks and branch
+// displacement it would alone.
+TEST_F(OperandForm, FixedOperandsGiveInEveryWalkWhatTheLineAloneGives) {
+    source_line* lines[] = {&code("LDA", "$1234+1"),  &code("LDA", "$1234+1"), &code("LDA", "$123456"),
+                            &code("LDA", "$123456"),  &code("BRA", "$1010"), &code("BRA", "$1010"),
+                            &code("LDA", "#%101"),    &code("LDA", "{$F0}")};
+    int32_t address = 0x1000;
+    for (source_line* line : lines) line->address = address += 2;
+    compute_code_sizes(segment, forms);
+    lines[1]->size = 2;  // as if compacted to the direct page
+    ASSERT_EQ(lines[1]->form->reading, lines[0]->form->reading);
+    ASSERT_EQ(lines[5]->form->reading, lines[4]->form->reading);
+    for (int walk = 0; walk < 2; ++walk) {
+        build_code_lines(segment, forms);
+        for (source_line* line : lines) {
+            source_line alone = *line;
+            alone.form = nullptr;
+            alone.no_direct_page = false;
+            pass_report report;
+            encode_instruction(alone, segment, report);
+            const std::string where = std::string(line->opcode.view()) + " " + std::string(line->operand.view()) +
+                                      " walk " + std::to_string(walk);
+            EXPECT_EQ(line->operand_value, alone.operand_value) << where;
+            EXPECT_EQ(line->operand_bytes, alone.operand_bytes) << where;
+            EXPECT_EQ(line->full_value, alone.full_value) << where;
+            EXPECT_EQ(line->no_direct_page, alone.no_direct_page) << where;
+            EXPECT_EQ(line->relocated, alone.relocated) << where;
+            EXPECT_EQ(line->relocation_text, alone.relocation_text.view()) << where;
+        }
+        for (source_line* line : lines) line->address += 0x10;  // the next walk sees the lines moved
+    }
+    EXPECT_EQ(lines[0]->operand_bytes, (std::array<uint8_t, 4>{0x35, 0x12, 0, 0}));
+    EXPECT_EQ(lines[1]->operand_bytes, (std::array<uint8_t, 4>{0x35, 0, 0, 0}));
+    EXPECT_TRUE(lines[3]->no_direct_page);
+    EXPECT_EQ(lines[5]->operand_value, (0x1010 - (lines[5]->address - 0x10 + 2)) & 0xFF);
+}
+
 }  // namespace
