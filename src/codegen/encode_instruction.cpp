@@ -238,7 +238,7 @@ void encode_instruction(source_line& line, operand_forms& forms, omf_segment& se
     mark_outside_bank_zero(line, kept.value);
     store_operand(line, kept.value, kept.value24, line.size - 1);
     line.relocated = 0;
-    line.relocation_text = "         ";
+    line.relocation_text = relocation_column{};
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

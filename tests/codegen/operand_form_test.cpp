@@ -303,7 +303,7 @@ TEST_F(OperandForm, FixedOperandsGiveInEveryWalkWhatTheLineAloneGives) {
             EXPECT_EQ(line->full_value, alone.full_value) << where;
             EXPECT_EQ(line->no_direct_page, alone.no_direct_page) << where;
             EXPECT_EQ(line->relocated, alone.relocated) << where;
-            EXPECT_EQ(line->relocation_text, alone.relocation_text.view()) << where;
+            EXPECT_EQ(line->relocation_text.text(), alone.relocation_text.text()) << where;
         }
         for (source_line* line : lines) line->address += 0x10;  // the next walk sees the lines moved
     }
