@@ -103,9 +103,11 @@ std::string_view without_braces(std::string_view operand, std::deque<std::string
 
 // The reading of a form depends on the operand text, the mnemonic (its
 // sizes, PEA, MVN and MVP, BRK, COP and WDM) and the register widths (the
-// immediate sizes, the MX element): lines alike in these read alike.
-bool reads_alike(const source_line& a, const source_line& b) {
-    return a.op == b.op && a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
+// immediate sizes, the MX element): lines alike in these read alike. Lines
+// of the same text and widths are found together; the mnemonic tells them
+// apart.
+bool same_text(const source_line& a, const source_line& b) {
+    return a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
            same_exact_name(a.operand.view(), b.operand.view());
 }
 
@@ -115,14 +117,21 @@ bool may_share(const source_line& line) {
     return line.op != op_id::none && line.type == line_type::code && !line.operand.empty();
 }
 
-// The hash of what `reads_alike` compares, so that the same text under
-// other mnemonics does not pile up in one run of slots: the operand read a
-// word at a time, then the mnemonic and the widths mixed in, so that the low
-// bits pick the slot.
+// A reading of the same text and widths under a mnemonic whose values are
+// prepared as for this line's: its shape, estimate and first value are
+// this line's too. A block move splits its operand: it reads its own.
+const operand_reading* values_model(const operand_reading& text_readings, const source_line& line) {
+    if (is_block_move(line)) return nullptr;
+    for (const operand_reading* model = &text_readings; model; model = model->next_same_text)
+        if (prepares_alike(*model->line, line)) return model;
+    return nullptr;
+}
+
+// The hash of what `same_text` compares: the operand read a word at a
+// time, then the widths mixed in, so that the low bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
     uint64_t hash = exact_name_hash(line.operand.view()) ^
-                    (static_cast<uint64_t>(line.op) << 16 |
-                     static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
+                    (static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
                      static_cast<unsigned char>(line.x_flag));
     hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
@@ -151,8 +160,9 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     }
     const bool shared = may_share(line);
     const uint32_t hash = shared ? reading_hash(line) : 0;
+    operand_reading* text_readings = nullptr;
     if (shared) {
-        if (operand_reading* known = find_known(line, hash)) {
+        if (operand_reading* known = find_known(line, hash, text_readings)) {
             form.reading = known;
             return form;
         }
@@ -160,8 +170,18 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     const auto number = static_cast<uint32_t>(reading_count_);
     operand_reading& fresh = add_reading(line);
     form.reading = &fresh;
-    read_fresh(line, fresh, segment);
-    if (shared && !fresh.second) remember(hash, number);  // block moves are few: each reads its own
+    const operand_reading* model = text_readings ? values_model(*text_readings, line) : nullptr;
+    if (model)
+        read_from(line, fresh, *model);
+    else
+        read_fresh(line, fresh, segment);
+    if (!shared || fresh.second) return form;  // block moves are few: each reads its own
+    if (text_readings) {
+        fresh.next_same_text = text_readings->next_same_text;
+        text_readings->next_same_text = &fresh;
+    } else {
+        remember(hash, number);
+    }
     return form;
 }
 
@@ -173,13 +193,17 @@ operand_reading& operand_forms::add_reading(const source_line& line) {
     return reading;
 }
 
-operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash) {
+operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash, operand_reading*& text_readings) {
     if (known_.empty()) return nullptr;
     const size_t mask = known_.size() - 1;
     for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
         if (known_[i].hash != hash) continue;
-        operand_reading& model = readings_[known_[i].number / reading_chunk][known_[i].number % reading_chunk];
-        if (reads_alike(*model.line, line)) return &model;
+        operand_reading& first = readings_[known_[i].number / reading_chunk][known_[i].number % reading_chunk];
+        if (!same_text(*first.line, line)) continue;
+        for (operand_reading* model = &first; model; model = model->next_same_text)
+            if (model->line->op == line.op) return model;
+        text_readings = &first;
+        return nullptr;
     }
     return nullptr;
 }
@@ -224,6 +248,20 @@ void operand_forms::read_fresh(source_line& line, operand_reading& reading, omf_
         if (!reading.second) reading.second = std::make_unique<second_value>();
         reading.second->estimate = estimate_operand(
             second, segment, scratch_, reading.split_block ? &destination_value(reading, segment) : nullptr, &tokens);
+    }
+}
+
+// What `read_fresh` finds for the line, taken from a model that
+// `values_model` gave: only the mnemonic's facts are the line's own.
+void operand_forms::read_from(source_line& line, operand_reading& reading, const operand_reading& model) {
+    reading.encoded = model.encoded;
+    reading.kind = model.kind;
+    if (reading.kind == fk::implied) return;  // nothing to size
+    reading.facts = read_mnemonic_facts(line);
+    reading.value = model.value;
+    if (model.first_prepared) {
+        share_prepared(reading.first_value, model.first_value);
+        reading.first_prepared = true;
     }
 }
 

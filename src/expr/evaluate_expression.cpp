@@ -272,6 +272,24 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     }
 }
 
+bool prepares_alike(const source_line& a, const source_line& b) {
+    const opcode_marks ma = read_opcode_marks(a), mb = read_opcode_marks(b);
+    return a.type == b.type && a.m_flag == b.m_flag && a.x_flag == b.x_flag && ma.pea == mb.pea &&
+           ma.block_move == mb.block_move && ma.allows_empty == mb.allows_empty;
+}
+
+void share_prepared(prepared_expression& to, const prepared_expression& from) {
+    to.rest = from.rest;
+    to.cut = from.cut;
+    to.allows_empty = from.allows_empty;
+    to.facts = from.facts;
+    to.first = from.first;
+    to.count = from.count;
+    to.failed_at = from.failed_at;
+    to.varies = from.varies;
+    to.named = from.named;
+}
+
 expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
                                     int64_t field_size, omf_segment& segment) {
     expression_result result;

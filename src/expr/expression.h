@@ -93,6 +93,15 @@ struct prepared_expression {
 void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
                         const source_line* line, omf_segment& segment);
 
+// Whether what preparing reads of a line (its type, widths and the opcodes
+// the evaluator treats apart) is the same for `a` and `b`: the same text
+// prepares alike for both.
+bool prepares_alike(const source_line& a, const source_line& b);
+// Makes `to` what `from` is, over the same tokens of the pool: for a line
+// that prepares alike from the same text. An evaluation leaves nothing in
+// the tokens that the next one reads, so both may be evaluated in turn.
+void share_prepared(prepared_expression& to, const prepared_expression& from);
+
 // What `evaluate_expression` gives for the prepared operand, printing the
 // same messages.
 expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,

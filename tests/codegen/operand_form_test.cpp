@@ -166,8 +166,10 @@ TEST_F(OperandForm, FailureReasonComesBackWhenAsked) {
 }
 
 // Lines that write the same operand share one reading only when the
-// mnemonic and the register widths are the same too; each line then sizes
-// and evaluates as a line read on its own does.
+// mnemonic and the register widths are the same too; under another
+// mnemonic they share the prepared value when it is prepared alike (PEA
+// selects bytes: it prepares its own). Each line then sizes and evaluates
+// as a line read on its own does.
 TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     add_label("L1", 0x12345);
     struct line_case {
@@ -185,6 +187,9 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
         {"LDA", "L1", '1', '1', true},  {"LDA", "L1", '1', '1'},        {"LDA", "(L1)", '1', '1', false, true},
         {"LDA", "(L1)", '1', '1'},      {"LDA", "nowhere", '1', '1'},   {"LDA", "nowhere", '1', '1'},
         {"LDA", "'a", '1', '1'},        {"LDA", "'a", '1', '1'},
+        // the same texts under other mnemonics
+        {"STA", "L1", '1', '1'},        {"PEA", "L1", '1', '1'},        {"LDX", "MX", '1', '1'},
+        {"ADC", "{$12}+1,X", '1', '1'}, {"LDAL", "L1", '1', '1'},       {"STA", "nowhere", '1', '1'},
     };
     std::vector<source_line*> lines;
     for (const line_case& c : cases) {
@@ -234,6 +239,12 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     EXPECT_NE(tokens_of(1), tokens_of(0));
     EXPECT_NE(tokens_of(4), tokens_of(3));
     EXPECT_EQ(tokens_of(5), tokens_of(3));
+    const std::pair<size_t, size_t> same_tokens[] = {{22, 13}, {24, 0}, {25, 9}, {26, 13}, {27, 18}};
+    for (auto [i, model] : same_tokens) {
+        EXPECT_NE(lines[i]->form->reading, lines[model]->form->reading) << i;
+        EXPECT_EQ(tokens_of(i), tokens_of(model)) << i;
+    }
+    EXPECT_NE(tokens_of(23), tokens_of(13));
 }
 
 // Within one walk of the encoding an alike line of the same size takes the
