@@ -69,16 +69,11 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
     return reading.looked_up;
 }
 
-void decode_line(source_line& line, operand_form& form, operand_reading& reading, omf_segment& segment) {
-    if (form.err_line) return size_err_line(line);
+// The decoding proper, apart from the shortcuts of `decode_line`, which
+// then carry none of its frame.
+[[gnu::noinline]] void decode_afresh(source_line& line, operand_form& form, operand_reading& reading,
+                                     omf_segment& segment) {
     const int8_t entry_no_direct_page = line.no_direct_page;
-    if (decodes_as_model(line, reading)) {
-        line.no_direct_page = reading.decoded_no_direct_page;
-        form.decoded = true;
-        form.decoded_direct_page = line.direct_page;
-        form.decoded_no_direct_page = line.no_direct_page;
-        return set_decoded(line, *reading.looked_up);
-    }
     std::string message;
     address_mode mode = decode_address_mode(line, reading, segment, message);
     form.decoded = true;
@@ -93,6 +88,16 @@ void decode_line(source_line& line, operand_form& form, operand_reading& reading
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
     if (const opcode_entry* entry = look_up(line, reading, mode)) return set_decoded(line, *entry);
     if (line.size <= 0) raise_undecodable(line, segment, message);
+}
+
+void decode_line(source_line& line, operand_form& form, operand_reading& reading, omf_segment& segment) {
+    if (form.err_line) return size_err_line(line);
+    if (!decodes_as_model(line, reading)) return decode_afresh(line, form, reading, segment);
+    line.no_direct_page = reading.decoded_no_direct_page;
+    form.decoded = true;
+    form.decoded_direct_page = line.direct_page;
+    form.decoded_no_direct_page = line.no_direct_page;
+    set_decoded(line, *reading.looked_up);
 }
 
 // Decoding again gives the same result when the direct-page marks are those

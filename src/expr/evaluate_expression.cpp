@@ -85,7 +85,8 @@ bool find_source(std::string_view element, const source_line* line, omf_segment&
         message = str_printf("'%s' can't be translated as a Variable", std::string(element).c_str());
         return false;
     }
-    if (external* found = table_find(segment.tab_external, name)) {
+    // Most segments name no external: the look-up is saved.
+    if (external* found = segment.tab_external.entries.empty() ? nullptr : table_find(segment.tab_external, name)) {
         source.from = token_source::kind::external;
         source.external_ref = found;
         return true;
@@ -103,6 +104,9 @@ bool find_source(std::string_view element, const source_line* line, omf_segment&
 // for the low byte of the rest.
 bool find_group_start_source(std::string_view element, const source_line* line, omf_segment& segment,
                              token_source& source, std::string& message) {
+    // Most values begin with neither "#" nor "<": nothing to take off.
+    if (element.empty() || (element[0] != '#' && element[0] != '<'))
+        return find_source(element, line, segment, source, message);
     for (std::string_view marked = skip_hashes(element); marked.size() >= 2 && marked[0] == '<';
          marked = skip_hashes(element)) {
         source.low_byte = true;
