@@ -20,13 +20,15 @@ int compact_direct_page(omf_segment& segment);
 bool has_direct_page_form(std::string_view opcode);
 
 // An absolute operand written this pass below $100, whose value is final
-// (neither relocated nor external). The name test comes last: it is the
+// (neither relocated nor external). The size and the high byte come first:
+// they rule out nearly every line. The name test comes last: it is the
 // dearest.
 inline bool can_compact(const source_line& line) {
-    return line.active && !line.in_dum && line.type == line_type::code && line.no_direct_page == 0 &&
-           line.direct_page == 0 && line.relocated == 0 && line.external_relocation == nullptr && line.size == 3 &&
-           is_absolute_with_direct_twin(line.address_mode) && line.operand_bytes[1] == 0 &&
-           line.operand_bytes[2] == 0 && has_direct_page_form(line.opcode.view());
+    return line.size == 3 && line.operand_bytes[1] == 0 && line.active && !line.in_dum &&
+           line.type == line_type::code && line.no_direct_page == 0 && line.direct_page == 0 &&
+           line.relocated == 0 && line.external_relocation == nullptr &&
+           is_absolute_with_direct_twin(line.address_mode) && line.operand_bytes[2] == 0 &&
+           has_direct_page_form(line.opcode.view());
 }
 
 // A direct-page form whose operand value lies past page 0.
