@@ -193,7 +193,9 @@ operand_reading& operand_forms::add_reading(const source_line& line) {
     return reading;
 }
 
-operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash, operand_reading*& text_readings) {
+// Inlined: every line with an operand asks, and most find.
+[[gnu::always_inline]] inline operand_reading* operand_forms::find_known(const source_line& line, uint32_t hash,
+                                                                    operand_reading*& text_readings) {
     if (known_.empty()) return nullptr;
     const size_t mask = known_.size() - 1;
     for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
