@@ -200,8 +200,9 @@ void mark_outside_bank_zero(source_line& line, int64_t value) {
 // Every case but the fixed value of a line that is no branch: evaluated,
 // or kept from an alike line, then cut into bytes, with the branch
 // displacement and the relocation records.
-[[gnu::noinline]] void encode_evaluated(source_line& line, operand_reading& reading, operand_forms& forms,
-                                        omf_segment& segment, pass_report& report) {
+[[gnu::noinline]] void encode_evaluated(source_line& line, operand_forms& forms, omf_segment& segment,
+                                        pass_report& report) {
+    operand_reading& reading = forms.reading(forms.of(line, segment));
     const int64_t n = line.size - 1;
     // A block move's values are one byte each: the source, then the
     // destination.
@@ -229,12 +230,13 @@ void mark_outside_bank_zero(source_line& line, int64_t value) {
 
 void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
     if (line.size <= 1) return;
-    operand_reading& reading = forms.reading(forms.of(line, segment));
-    if (!reading.kept.fixed || is_relative(line.address_mode))
-        return encode_evaluated(line, reading, forms, segment, report);
+    // A line whose form is not read yet has no value kept.
+    const operand_reading* reading = line.form ? &forms.reading(*line.form) : nullptr;
+    if (!reading || !reading->kept.fixed || is_relative(line.address_mode))
+        return encode_evaluated(line, forms, segment, report);
     // A fixed value needs no record: what the full encoding does with it,
     // without its steps.
-    const operand_reading::kept_value& kept = reading.kept;
+    const operand_reading::kept_value& kept = reading->kept;
     mark_outside_bank_zero(line, kept.value);
     store_operand(line, kept.value, kept.value24, line.size - 1);
     line.relocated = 0;
