@@ -294,42 +294,56 @@ void share_prepared(prepared_expression& to, const prepared_expression& from) {
     to.named = from.named;
 }
 
-expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
-                                    int64_t field_size, omf_segment& segment) {
-    expression_result result;
-    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+namespace {
+
+// Every case of `evaluate_prepared` but the lone value, apart, so that the
+// lone value carries none of its frame.
+[[gnu::noinline]] void evaluate_tokens(prepared_expression& prepared, token_pool& pool, source_line* line,
+                                       int64_t field_size, omf_segment& segment, expression_result& result) {
     if (!prepared.cut) {
         report_missing_delimiter(prepared.rest, line);
         result.message = str_printf("Impossible to decode Operand '%s' as element table",
                                     std::string(prepared.rest).c_str());
-        return result;
+        return;
     }
     std::span<expr_token> tokens(pool.tokens.data() + prepared.first, prepared.count);
     if (tokens.empty()) {
         if (!prepared.allows_empty) result.message = "Empty expression";
-        return result;
-    }
-    if (tokens.size() == 1 && tokens[0].kind == token_kind::value && prepared.failed_at != 0) {
-        // A lone value is the whole pass.
-        evaluate_lone_value(pool.sources[prepared.first], prepared.facts, field_size, tokens[0].value, result);
-        return result;
+        return;
     }
     name_census census;
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
         if (i == prepared.failed_at) {
             find_token_source(pool, prepared.first, i, line, segment, result.message);  // again, for the reason
-            return result;
+            return;
         }
-        if (!token_value(pool.sources[prepared.first + i], census, tokens[i].value, result)) return result;
+        if (!token_value(pool.sources[prepared.first + i], census, tokens[i].value, result)) return;
     }
     int64_t acc = 0;
     if (tokens.size() == 1 && tokens[0].kind == token_kind::value)
         acc = tokens[0].value;  // a lone value is the whole pass
     else if (!run_operator_pass(tokens, line ? line->address : -1, acc, result.message))
-        return result;
+        return;
     report_relocation(acc, census, prepared.facts, field_size, result);
     result.value = select_bytes(acc, prepared.facts);
+}
+
+}  // namespace
+
+expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
+                                    int64_t field_size, omf_segment& segment) {
+    expression_result result;
+    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+    if (prepared.cut && prepared.count == 1 && prepared.failed_at != 0) {
+        expr_token& token = pool.tokens[prepared.first];
+        if (token.kind == token_kind::value) {
+            // A lone value is the whole pass.
+            evaluate_lone_value(pool.sources[prepared.first], prepared.facts, field_size, token.value, result);
+            return result;
+        }
+    }
+    evaluate_tokens(prepared, pool, line, field_size, segment, result);
     return result;
 }
 
