@@ -156,7 +156,7 @@ private:
         uint32_t hash = 0;
         uint32_t number = 0;
     };
-    operand_reading* find_known(const source_line& line, uint32_t hash, operand_reading*& same_text);
+    operand_reading* find_known(const source_line& line, uint32_t hash, operand_reading*& text_readings);
     void read_from(source_line& line, operand_reading& reading, const operand_reading& model);
     void remember(uint32_t hash, uint32_t number);
     std::vector<known_reading> known_;

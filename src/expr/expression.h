@@ -68,7 +68,8 @@ struct token_pool {
 // evaluations that differ only in label addresses, variable values and the
 // line's address: the symbol tables and the line's opcode, type and widths
 // must not change while it is in use. Its tokens view the operand text,
-// which must outlive it, or a text of the pool.
+// which must outlive it, or a text of the pool. `share_prepared` copies
+// every member: a new one goes there too.
 struct prepared_expression {
     std::string_view rest;      // the operand after its prefix, as the tokens cut it
     bool cut = false;           // false: an unterminated string, reported at every evaluation
