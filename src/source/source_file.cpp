@@ -1,5 +1,6 @@
 #include "source/source_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -26,18 +27,19 @@ void reserve_written_anonid(std::string_view label) {
     reserve_anonid(number + 1);
 }
 
-// The file's text becomes one line per LF, each ended by a NUL in place.
-// The starts are found in one pass, without counting the lines first.
-void cut_into_lines(source_file& file) {
-    file.line_starts.clear();
-    file.line_starts.push_back(0);
-    char* const text = file.text.data();
-    const size_t size = file.text.size();
-    for (char* end = static_cast<char*>(std::memchr(text, '\n', size)); end;
-         end = static_cast<char*>(std::memchr(end + 1, '\n', size - (end + 1 - text)))) {
-        *end = '\0';
-        file.line_starts.push_back(static_cast<size_t>(end + 1 - text));
+// The number of LFs of the text, counted in runs short enough for a byte
+// counter, which the compiler turns into comparisons of many bytes at once.
+size_t count_line_feeds(std::string_view text) {
+    constexpr size_t run = 240;
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += run) {
+        const char* p = text.data() + at;
+        const size_t n = std::min(run, text.size() - at);
+        unsigned char in_run = 0;
+        for (size_t i = 0; i < n; ++i) in_run += p[i] == '\n';
+        count += in_run;
     }
+    return count;
 }
 
 // Whether the opcode is END in any case: a letter's case bit cleared gives
@@ -84,16 +86,22 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->name = name;
     file->number = number;
     file->text = std::move(text);
-    cut_into_lines(*file);
-    const int count = static_cast<int>(file->line_starts.size());
-    file->owned_lines.reserve(file->line_starts.size());
+    // The file's text becomes one line per LF, each ended by a NUL in place
+    // as it is reached.
+    char* const chars = file->text.data();
+    const size_t size = file->text.size();
+    const int count = static_cast<int>(count_line_feeds(file->text) + 1);
+    file->owned_lines.reserve(static_cast<size_t>(count));
     file->line_count = count;
     line_place place{file->name, 0, file->path};
     std::string joined;
+    size_t start = 0;
     for (int position = 0; position < count; ++position) {
-        size_t start = file->line_starts[position];
-        size_t end = position + 1 < count ? file->line_starts[position + 1] - 1 : file->text.size();
-        std::string_view raw(file->text.data() + start, end - start);
+        char* feed = static_cast<char*>(std::memchr(chars + start, '\n', size - start));
+        const size_t end = feed ? static_cast<size_t>(feed - chars) : size;
+        if (feed) *feed = '\0';
+        std::string_view raw(chars + start, end - start);
+        start = end + 1;
         if (raw.size() > max_line_length)
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),

@@ -127,7 +127,8 @@ source_line* build_source_line(source_file& file, int position, std::string_view
         return line;
     }
     place.line_number = line->line_number;
-    const line_field_views fields = split_line_views(raw, place, joined, leading);
+    line_field_views fields;
+    if (!split_plain_line(raw, leading, fields)) fields = split_line_views(raw, place, joined, leading);
     // The texts of a new record are empty: only those the line has are copied.
     if (!fields.label.empty()) line->label = fields.label;
     if (!fields.opcode.empty()) line->opcode = fields.opcode;

@@ -126,6 +126,63 @@ TEST(split_line_views, a_cut_past_the_leading_blanks_gives_the_same_fields) {
     }
 }
 
+// The cut of plain read lines gives the fields of the general cut, from the
+// first character or past the leading blanks; any other line is left to
+// the general cut.
+TEST(split_plain_line, gives_the_general_cut_or_declines) {
+    using namespace std::string_view_literals;
+    const std::string long_word(max_token_length + 1, 'A');
+    struct {
+        std::string raw;
+        bool plain;
+    } cases[] = {
+        {"START LDA #$12 ;load", true},
+        {" RTS", true},
+        {"LOOP", true},
+        {"LOOP  \t ", true},
+        {"L  ;c  ", true},
+        {"L *x", true},
+        {"LABEL          LDA   #$12              ; load it", true},
+        {"\t\tLDA\t\t#1\t\t; note", true},
+        {" DB 1,2        ", true},
+        {" LDA a b c  ", true},
+        {" LDA #1\r", true},
+        {"L\r LDA", true},
+        {"\r;x", true},
+        {" LDA#1;X", true},
+        {"        \t  LDA", true},
+        {" " + std::string(max_token_length, 'B'), true},
+        {" LDA #1   two  words", false},
+        {" LDA a b\tc d ;x", false},
+        {"MSG ASC 'A B'", false},
+        {" DB 'x", false},
+        {" ASC \"it's\" ;c", false},
+        {std::string("X\0"sv), false},
+        {std::string(" LDA\0 #1"sv), false},
+        {" LDA " + long_word, false},
+        {long_word + " NOP", false},
+        {"* star comment", false},
+        {"   ;note", false},
+        {"  *word more", false},
+        {"   ", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        size_t leading = 0;
+        const unsigned char first = c.raw.empty() ? 0 : static_cast<unsigned char>(c.raw[0]);
+        if (first == ' ' || first == '\t') first_visible(c.raw, leading);
+        line_field_views plain;
+        EXPECT_EQ(c.plain, split_plain_line(c.raw, leading, plain)) << c.raw;
+        if (!c.plain) continue;
+        std::string joined;
+        const line_field_views general = split_line_views(c.raw, {}, joined, leading);
+        EXPECT_EQ(general.label, plain.label) << c.raw;
+        EXPECT_EQ(general.opcode, plain.opcode) << c.raw;
+        EXPECT_EQ(general.operand, plain.operand) << c.raw;
+        EXPECT_EQ(general.comment, plain.comment) << c.raw;
+    }
+}
+
 TEST(trim_blanks, blanks_but_not_cr) {
     EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
     EXPECT_EQ("a\r", trim_blanks("a\r"));
