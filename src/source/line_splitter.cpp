@@ -251,31 +251,34 @@ size_t read_word_end(const char* p, size_t n, size_t at) {
 
 }  // namespace
 
-// The cut of split_line_views for a line followed by a NUL whose words hold
-// no quote, LF or NUL and whose operand words are parted by single spaces:
-// nearly every line read. Each character is looked at once, and the end of
-// the line is found by the NUL after it. False, with the fields untouched
-// in part, for any other line.
-bool split_plain_line(std::string_view raw, size_t leading, line_field_views& fields) {
+// The cut of a read line that is followed by a NUL, when it is plain: an
+// empty or comment line as first_visible tells them, or one whose words hold
+// no quote, LF or NUL and whose operand words are parted by single spaces.
+// That is nearly every line read. Each character is looked at once, and the
+// end of the line is found by the NUL after it.
+plain_cut split_plain_line(std::string_view raw, line_field_views& fields) {
     const char* const p = raw.data();
     const size_t n = raw.size();
-    size_t at = leading;
-    if (leading == 0) {
-        if (is_comment_start(p[0]) || read_kind_of(p[0]) != read_kind::word) return false;
+    size_t at = 0;
+    if (read_kind_of(p[0]) == read_kind::word) {
+        if (is_comment_start(p[0])) return plain_cut::comment;
         const size_t end = read_word_end(p, n, 0);
-        if (end == std::string_view::npos) return false;
+        if (end == std::string_view::npos) return plain_cut::not_plain;
         fields.label = std::string_view(p, end);
         at = blanks_end(raw, end);
-    } else if (is_comment_start(p[at]) || read_kind_of(p[at]) != read_kind::word) {
-        return false;
+    } else {
+        at = blanks_end(raw, 0);
+        if (at == n) return plain_cut::empty;
+        if (is_comment_start(p[at])) return plain_cut::comment;
+        if (read_kind_of(p[at]) != read_kind::word) return plain_cut::not_plain;
     }
-    if (at == n) return true;
+    if (at == n) return plain_cut::fields;
     if (p[at] == ';') {
         fields.comment = trimmed(raw.substr(at));
-        return true;
+        return plain_cut::fields;
     }
     size_t end = read_word_end(p, n, at);
-    if (end == std::string_view::npos) return false;
+    if (end == std::string_view::npos) return plain_cut::not_plain;
     fields.opcode = std::string_view(p + at, end - at);
     size_t operand_start = 0, operand_end = 0;
     for (at = blanks_end(raw, end); at != n; at = blanks_end(raw, end)) {
@@ -283,14 +286,14 @@ bool split_plain_line(std::string_view raw, size_t leading, line_field_views& fi
             fields.comment = trimmed(raw.substr(at));
             break;
         }
-        if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) return false;
+        if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) return plain_cut::not_plain;
         end = read_word_end(p, n, at);
-        if (end == std::string_view::npos) return false;
+        if (end == std::string_view::npos) return plain_cut::not_plain;
         if (operand_end == 0) operand_start = at;
         operand_end = end;
     }
     if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
-    return true;
+    return plain_cut::fields;
 }
 
 std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }

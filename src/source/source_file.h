@@ -52,11 +52,14 @@ struct line_field_views {
 // with (as first_visible gives it): the cut starts past them.
 line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined,
                                   size_t leading = 0);
-// The same cut for a line whose last character is followed by a NUL, when
-// the line is plain: no quote, LF or NUL in its words, no word too long, its
-// operand's words parted by single spaces. False for any other line, which
-// needs split_line_views; the fields are then left in part.
-bool split_plain_line(std::string_view raw, size_t leading, line_field_views& fields);
+// The cut of a read line whose last character is followed by a NUL, when
+// the line is plain: empty (`empty`), a comment line (`comment`), or split
+// into `fields` the way split_line_views splits it because no word holds a
+// quote, LF or NUL, none is too long and the operand's words are parted by
+// single spaces. `not_plain` for any other line, which needs first_visible
+// and split_line_views; the fields are then left in part.
+enum class plain_cut : uint8_t { not_plain, empty, comment, fields };
+plain_cut split_plain_line(std::string_view raw, line_field_views& fields);
 std::string trim_blanks(std::string_view text);
 // The first character of `trim_blanks(raw)`; -1 when nothing is left.
 int first_visible(std::string_view raw);

@@ -120,15 +120,22 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    size_t leading = 0;
-    const int first = leading_visible(raw, leading);
-    if (first == -1 || first == ';' || first == '*') {
-        line->type = first == -1 ? line_type::empty : line_type::comment;
+    line_field_views fields;
+    const plain_cut cut = split_plain_line(raw, fields);
+    if (cut == plain_cut::empty || cut == plain_cut::comment) {
+        line->type = cut == plain_cut::empty ? line_type::empty : line_type::comment;
         return line;
     }
-    place.line_number = line->line_number;
-    line_field_views fields;
-    if (!split_plain_line(raw, leading, fields)) fields = split_line_views(raw, place, joined, leading);
+    if (cut == plain_cut::not_plain) {
+        size_t leading = 0;
+        const int first = leading_visible(raw, leading);
+        if (first == -1 || first == ';' || first == '*') {
+            line->type = first == -1 ? line_type::empty : line_type::comment;
+            return line;
+        }
+        place.line_number = line->line_number;
+        fields = split_line_views(raw, place, joined, leading);
+    }
     // The texts of a new record are empty: only those the line has are copied.
     if (!fields.label.empty()) line->label = fields.label;
     if (!fields.opcode.empty()) line->opcode = fields.opcode;

@@ -126,56 +126,67 @@ TEST(split_line_views, a_cut_past_the_leading_blanks_gives_the_same_fields) {
     }
 }
 
-// The cut of plain read lines gives the fields of the general cut, from the
-// first character or past the leading blanks; any other line is left to
-// the general cut.
+// The cut of plain read lines tells empty and comment lines as
+// first_visible does and gives the fields of the general cut; any other
+// line is left to the general cut.
 TEST(split_plain_line, gives_the_general_cut_or_declines) {
     using namespace std::string_view_literals;
     const std::string long_word(max_token_length + 1, 'A');
     struct {
         std::string raw;
-        bool plain;
+        plain_cut cut;
     } cases[] = {
-        {"START LDA #$12 ;load", true},
-        {" RTS", true},
-        {"LOOP", true},
-        {"LOOP  \t ", true},
-        {"L  ;c  ", true},
-        {"L *x", true},
-        {"LABEL          LDA   #$12              ; load it", true},
-        {"\t\tLDA\t\t#1\t\t; note", true},
-        {" DB 1,2        ", true},
-        {" LDA a b c  ", true},
-        {" LDA #1\r", true},
-        {"L\r LDA", true},
-        {"\r;x", true},
-        {" LDA#1;X", true},
-        {"        \t  LDA", true},
-        {" " + std::string(max_token_length, 'B'), true},
-        {" LDA #1   two  words", false},
-        {" LDA a b\tc d ;x", false},
-        {"MSG ASC 'A B'", false},
-        {" DB 'x", false},
-        {" ASC \"it's\" ;c", false},
-        {std::string("X\0"sv), false},
-        {std::string(" LDA\0 #1"sv), false},
-        {" LDA " + long_word, false},
-        {long_word + " NOP", false},
-        {"* star comment", false},
-        {"   ;note", false},
-        {"  *word more", false},
-        {"   ", false},
-        {"", false},
+        {"START LDA #$12 ;load", plain_cut::fields},
+        {" RTS", plain_cut::fields},
+        {"LOOP", plain_cut::fields},
+        {"LOOP  \t ", plain_cut::fields},
+        {"L  ;c  ", plain_cut::fields},
+        {"L *x", plain_cut::fields},
+        {"LABEL          LDA   #$12              ; load it", plain_cut::fields},
+        {"\t\tLDA\t\t#1\t\t; note", plain_cut::fields},
+        {" DB 1,2        ", plain_cut::fields},
+        {" LDA a b c  ", plain_cut::fields},
+        {" LDA #1\r", plain_cut::fields},
+        {"L\r LDA", plain_cut::fields},
+        {"\r;x", plain_cut::fields},
+        {" LDA#1;X", plain_cut::fields},
+        {"        \t  LDA", plain_cut::fields},
+        {" " + std::string(max_token_length, 'B'), plain_cut::fields},
+        {"* star comment", plain_cut::comment},
+        {"; semicolon", plain_cut::comment},
+        {"   ;note", plain_cut::comment},
+        {"  *word more", plain_cut::comment},
+        {"           \t *", plain_cut::comment},
+        {"   ", plain_cut::empty},
+        {"\t", plain_cut::empty},
+        {"", plain_cut::empty},
+        {" LDA #1   two  words", plain_cut::not_plain},
+        {" LDA a b\tc d ;x", plain_cut::not_plain},
+        {"MSG ASC 'A B'", plain_cut::not_plain},
+        {" DB 'x", plain_cut::not_plain},
+        {"'a b' c", plain_cut::not_plain},
+        {" ASC \"it's\" ;c", plain_cut::not_plain},
+        {std::string("X\0"sv), plain_cut::not_plain},
+        {std::string(" LDA\0 #1"sv), plain_cut::not_plain},
+        {std::string("  \0;"sv), plain_cut::not_plain},
+        {"  \n  *", plain_cut::not_plain},
+        {" LDA " + long_word, plain_cut::not_plain},
+        {long_word + " NOP", plain_cut::not_plain},
     };
     for (const auto& c : cases) {
-        size_t leading = 0;
-        const unsigned char first = c.raw.empty() ? 0 : static_cast<unsigned char>(c.raw[0]);
-        if (first == ' ' || first == '\t') first_visible(c.raw, leading);
         line_field_views plain;
-        EXPECT_EQ(c.plain, split_plain_line(c.raw, leading, plain)) << c.raw;
-        if (!c.plain) continue;
+        const plain_cut cut = split_plain_line(c.raw, plain);
+        EXPECT_EQ(c.cut, cut) << c.raw;
+        const int first = first_visible(c.raw);
+        if (cut == plain_cut::empty) {
+            EXPECT_EQ(-1, first) << c.raw;
+        } else if (cut == plain_cut::comment) {
+            EXPECT_TRUE(first == ';' || first == '*') << c.raw;
+        }
+        if (cut != plain_cut::fields) continue;
+        EXPECT_TRUE(first != -1 && first != ';' && first != '*') << c.raw;
         std::string joined;
-        const line_field_views general = split_line_views(c.raw, {}, joined, leading);
+        const line_field_views general = split_line_views(c.raw, {}, joined);
         EXPECT_EQ(general.label, plain.label) << c.raw;
         EXPECT_EQ(general.opcode, plain.opcode) << c.raw;
         EXPECT_EQ(general.operand, plain.operand) << c.raw;
