@@ -87,34 +87,34 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->number = number;
     file->text = std::move(text);
     // The file's text becomes one line per LF, each ended by a NUL in place
-    // as it is reached.
-    char* const chars = file->text.data();
-    const size_t size = file->text.size();
-    const int count = static_cast<int>(count_line_feeds(file->text) + 1);
-    file->owned_lines.reserve(static_cast<size_t>(count));
-    file->line_count = count;
-    line_place place{file->name, 0, file->path};
+    // as it is reached (the last by the text's own NUL).
+    source_file& loaded = *file;
+    char* next = loaded.text.data();
+    char* const text_end = next + loaded.text.size();
+    const int count = static_cast<int>(count_line_feeds(loaded.text) + 1);
+    loaded.owned_lines.reserve(static_cast<size_t>(count));
+    loaded.line_count = count;
+    line_place place{loaded.name, 0, loaded.path};
     std::string joined;
-    size_t start = 0;
     for (int position = 0; position < count; ++position) {
-        char* feed = static_cast<char*>(std::memchr(chars + start, '\n', size - start));
-        const size_t end = feed ? static_cast<size_t>(feed - chars) : size;
-        if (feed) *feed = '\0';
-        std::string_view raw(chars + start, end - start);
-        start = end + 1;
+        char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
+        char* const end = feed ? feed : text_end;
+        *end = '\0';
+        std::string_view raw(next, static_cast<size_t>(end - next));
+        next = end + 1;
         if (raw.size() > max_line_length)
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(*file, position, raw, place, joined);
+        source_line* line = build_source_line(loaded, position, raw, place, joined);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
-            file->line_count = position + 1;
-            file->owned_lines.drop_last();
+            loaded.line_count = position + 1;
+            loaded.owned_lines.drop_last();
             break;
         }
         reserve_written_anonid(line->label);
-        append_line(*file, line);
+        append_line(loaded, line);
     }
     return file;
 }
