@@ -93,12 +93,6 @@ inline bool opcode_is(const source_line& line, std::string_view opcode) {
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);
-// The line at 0-based `position` of `file`, split into its fields; none when
-// memory runs out. `place` names the file for the splitter's refusals (its
-// line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined);
 // A copy of the line, owned by the line's file, not linked; none when memory
 // runs out.
 source_line* copy_source_line(const source_line& line);
