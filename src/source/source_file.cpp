@@ -73,11 +73,12 @@ int leading_visible(std::string_view raw, size_t& leading) {
 // The line at 0-based `position` of `file`, split into its fields; none when
 // memory runs out. `place` names the file for the splitter's refusals (its
 // line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file. A full-line comment keeps its text in
+// both serve every line of the file. `padded` tells that the file's text has
+// room for 15 bytes after its last line. A full-line comment keeps its text in
 // `text` only; its comment field stays empty. The fields are copied straight
 // from the line's text.
 source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined) {
+                               std::string& joined, bool padded) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
@@ -102,7 +103,15 @@ source_line* build_source_line(source_file& file, int position, std::string_view
         place.line_number = line->line_number;
         fields = split_line_views(raw, place, joined, leading);
     }
-    // The texts of a new record are empty: only those the line has are copied.
+    // The texts of a new record are empty: only those the line has are
+    // copied, from a padded text in pieces of sixteen bytes.
+    if (cut == plain_cut::fields && padded) {
+        if (!fields.label.empty()) line->label.assign_padded(fields.label);
+        if (!fields.opcode.empty()) line->opcode.assign_padded(fields.opcode);
+        if (!fields.operand.empty()) line->operand.assign_padded(fields.operand);
+        if (!fields.comment.empty()) line->comment.assign_padded(fields.comment);
+        return line;
+    }
     if (!fields.label.empty()) line->label = fields.label;
     if (!fields.opcode.empty()) line->opcode = fields.opcode;
     if (!fields.operand.empty()) line->operand = fields.operand;
@@ -150,6 +159,7 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     loaded.line_count = count;
     line_place place{loaded.name, 0, loaded.path};
     std::string joined;
+    const bool padded = loaded.text.capacity() - loaded.text.size() >= 15;
     for (int position = 0; position < count; ++position) {
         char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
         char* const end = feed ? feed : text_end;
@@ -160,7 +170,7 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(loaded, position, raw, place, joined);
+        source_line* line = build_source_line(loaded, position, raw, place, joined, padded);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
             loaded.line_count = position + 1;
