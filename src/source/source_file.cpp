@@ -104,18 +104,20 @@ source_line* build_source_line(source_file& file, int position, std::string_view
         fields = split_line_views(raw, place, joined, leading);
     }
     // The texts of a new record are empty: only those the line has are
-    // copied, from a padded text in pieces of sixteen bytes.
-    if (cut == plain_cut::fields && padded) {
-        if (!fields.label.empty()) line->label.assign_padded(fields.label);
-        if (!fields.opcode.empty()) line->opcode.assign_padded(fields.opcode);
-        if (!fields.operand.empty()) line->operand.assign_padded(fields.operand);
-        if (!fields.comment.empty()) line->comment.assign_padded(fields.comment);
-        return line;
-    }
-    if (!fields.label.empty()) line->label = fields.label;
-    if (!fields.opcode.empty()) line->opcode = fields.opcode;
-    if (!fields.operand.empty()) line->operand = fields.operand;
-    if (!fields.comment.empty()) line->comment = fields.comment;
+    // copied, in pieces of sixteen bytes where they are views of a padded
+    // text (an operand the general cut joins is not).
+    const bool in_padded_text = padded && cut == plain_cut::fields;
+    auto copy = [in_padded_text](compact_string& field, std::string_view text) {
+        if (text.empty()) return;
+        if (in_padded_text)
+            field.assign_padded(text);
+        else
+            field = text;
+    };
+    copy(line->label, fields.label);
+    copy(line->opcode, fields.opcode);
+    copy(line->operand, fields.operand);
+    copy(line->comment, fields.comment);
     return line;
 }
 
