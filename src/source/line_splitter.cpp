@@ -225,6 +225,77 @@ line_field_views split_line_views(std::string_view raw, const line_place& place,
     return fields;
 }
 
+namespace {
+
+// What the cut of a read line sees in a character: a word's, a blank, or
+// one that ends the word or needs the general cut (a quote, a LF, a NUL: the
+// NUL after the line among them, so that no step tests the line's end).
+enum class read_kind : uint8_t { word, blank, stop };
+constexpr std::array<read_kind, 256> read_kinds = [] {
+    std::array<read_kind, 256> kinds{};
+    kinds[' '] = kinds['\t'] = read_kind::blank;
+    kinds['"'] = kinds['\''] = kinds['\n'] = kinds['\0'] = read_kind::stop;
+    return kinds;
+}();
+
+read_kind read_kind_of(char c) { return read_kinds[static_cast<unsigned char>(c)]; }
+
+// The end of the word at `at` of a line followed by a NUL, or npos when the
+// word holds a character that needs the general cut or is too long.
+size_t read_word_end(const char* p, size_t n, size_t at) {
+    const size_t start = at;
+    while (read_kind_of(p[at]) == read_kind::word) ++at;
+    if (read_kind_of(p[at]) == read_kind::stop && at != n) return std::string_view::npos;
+    return at - start > max_token_length ? std::string_view::npos : at;
+}
+
+}  // namespace
+
+// The cut of a read line that is followed by a NUL, when it is plain: an
+// empty or comment line as first_visible tells them, or one whose words hold
+// no quote, LF or NUL and whose operand words are parted by single spaces.
+// That is nearly every line read. Each character is looked at once, and the
+// end of the line is found by the NUL after it.
+plain_cut split_plain_line(std::string_view raw, line_field_views& fields) {
+    const char* const p = raw.data();
+    const size_t n = raw.size();
+    size_t at = 0;
+    if (read_kind_of(p[0]) == read_kind::word) {
+        if (is_comment_start(p[0])) return plain_cut::comment;
+        const size_t end = read_word_end(p, n, 0);
+        if (end == std::string_view::npos) return plain_cut::not_plain;
+        fields.label = std::string_view(p, end);
+        at = blanks_end(raw, end);
+    } else {
+        at = blanks_end(raw, 0);
+        if (at == n) return plain_cut::empty;
+        if (is_comment_start(p[at])) return plain_cut::comment;
+        if (read_kind_of(p[at]) != read_kind::word) return plain_cut::not_plain;
+    }
+    if (at == n) return plain_cut::fields;
+    if (p[at] == ';') {
+        fields.comment = trimmed(raw.substr(at));
+        return plain_cut::fields;
+    }
+    size_t end = read_word_end(p, n, at);
+    if (end == std::string_view::npos) return plain_cut::not_plain;
+    fields.opcode = std::string_view(p + at, end - at);
+    size_t operand_start = 0, operand_end = 0;
+    for (at = blanks_end(raw, end); at != n; at = blanks_end(raw, end)) {
+        if (p[at] == ';') {
+            fields.comment = trimmed(raw.substr(at));
+            break;
+        }
+        if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) return plain_cut::not_plain;
+        end = read_word_end(p, n, at);
+        if (end == std::string_view::npos) return plain_cut::not_plain;
+        if (operand_end == 0) operand_start = at;
+        operand_end = end;
+    }
+    if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
+    return plain_cut::fields;
+}
+
 std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }
 
 // Past the spaces and tabs the line starts with, the character found is the

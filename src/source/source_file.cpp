@@ -1,8 +1,10 @@
 #include "source/source_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <strings.h>
 
 #include "source/text_file.h"
@@ -26,18 +28,19 @@ void reserve_written_anonid(std::string_view label) {
     reserve_anonid(number + 1);
 }
 
-// The file's text becomes one line per LF, each ended by a NUL in place.
-// The starts are found in one pass, without counting the lines first.
-void cut_into_lines(source_file& file) {
-    file.line_starts.clear();
-    file.line_starts.push_back(0);
-    char* const text = file.text.data();
-    const size_t size = file.text.size();
-    for (char* end = static_cast<char*>(std::memchr(text, '\n', size)); end;
-         end = static_cast<char*>(std::memchr(end + 1, '\n', size - (end + 1 - text)))) {
-        *end = '\0';
-        file.line_starts.push_back(static_cast<size_t>(end + 1 - text));
+// The number of LFs of the text, counted in runs short enough for a byte
+// counter, which the compiler turns into comparisons of many bytes at once.
+size_t count_line_feeds(std::string_view text) {
+    constexpr size_t run = 240;
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += run) {
+        const char* p = text.data() + at;
+        const size_t n = std::min(run, text.size() - at);
+        unsigned char in_run = 0;
+        for (size_t i = 0; i < n; ++i) in_run += p[i] == '\n';
+        count += in_run;
     }
+    return count;
 }
 
 // Whether the opcode is END in any case: a letter's case bit cleared gives
@@ -52,6 +55,70 @@ void append_line(source_file& file, source_line* line) {
     else
         file.first_line = line;
     file.last_line = line;
+}
+
+// The first character of the line decides most lines at once: a label, or
+// a comment mark. A line that starts with blanks, or with a LF or NUL that
+// trimming may cut, is left to first_visible, which also tells how many
+// blanks it starts with (`leading`).
+int leading_visible(std::string_view raw, size_t& leading) {
+    leading = 0;
+    if (!raw.empty()) {
+        const unsigned char c = static_cast<unsigned char>(raw[0]);
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\0') return c;
+    }
+    return first_visible(raw, leading);
+}
+
+// The line at 0-based `position` of `file`, split into its fields; none when
+// memory runs out. `place` names the file for the splitter's refusals (its
+// line number is set here) and `joined` is the splitter's room for operands;
+// both serve every line of the file. `padded` tells that the file's text has
+// room for 15 bytes after its last line. A full-line comment keeps its text in
+// `text` only; its comment field stays empty. The fields are copied straight
+// from the line's text.
+source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
+                               std::string& joined, bool padded) {
+    source_line* line = nullptr;
+    try {
+        line = make_source_line(file);
+        line->line_number = position + 1;
+        line->text = source_text::view_of_terminated(raw);  // the file ends each line with a NUL
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    line_field_views fields;
+    const plain_cut cut = split_plain_line(raw, fields);
+    if (cut == plain_cut::empty || cut == plain_cut::comment) {
+        line->type = cut == plain_cut::empty ? line_type::empty : line_type::comment;
+        return line;
+    }
+    if (cut == plain_cut::not_plain) {
+        size_t leading = 0;
+        const int first = leading_visible(raw, leading);
+        if (first == -1 || first == ';' || first == '*') {
+            line->type = first == -1 ? line_type::empty : line_type::comment;
+            return line;
+        }
+        place.line_number = line->line_number;
+        fields = split_line_views(raw, place, joined, leading);
+    }
+    // The texts of a new record are empty: only those the line has are
+    // copied, in pieces of sixteen bytes where they are views of a padded
+    // text (an operand the general cut joins is not).
+    const bool in_padded_text = padded && cut == plain_cut::fields;
+    auto copy = [in_padded_text](compact_string& field, std::string_view text) {
+        if (text.empty()) return;
+        if (in_padded_text)
+            field.assign_padded(text);
+        else
+            field = text;
+    };
+    copy(line->label, fields.label);
+    copy(line->opcode, fields.opcode);
+    copy(line->operand, fields.operand);
+    copy(line->comment, fields.comment);
+    return line;
 }
 
 constexpr size_t hex_line_bytes = 16;
@@ -84,29 +151,36 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->name = name;
     file->number = number;
     file->text = std::move(text);
-    cut_into_lines(*file);
-    const int count = static_cast<int>(file->line_starts.size());
-    file->owned_lines.reserve(file->line_starts.size());
-    file->line_count = count;
-    line_place place{file->name, 0, file->path};
+    // The file's text becomes one line per LF, each ended by a NUL in place
+    // as it is reached (the last by the text's own NUL).
+    source_file& loaded = *file;
+    char* next = loaded.text.data();
+    char* const text_end = next + loaded.text.size();
+    const int count = static_cast<int>(count_line_feeds(loaded.text) + 1);
+    loaded.owned_lines.reserve(static_cast<size_t>(count));
+    loaded.line_count = count;
+    line_place place{loaded.name, 0, loaded.path};
     std::string joined;
+    const bool padded = loaded.text.capacity() - loaded.text.size() >= 15;
     for (int position = 0; position < count; ++position) {
-        size_t start = file->line_starts[position];
-        size_t end = position + 1 < count ? file->line_starts[position + 1] - 1 : file->text.size();
-        std::string_view raw(file->text.data() + start, end - start);
+        char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
+        char* const end = feed ? feed : text_end;
+        *end = '\0';
+        std::string_view raw(next, static_cast<size_t>(end - next));
+        next = end + 1;
         if (raw.size() > max_line_length)
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(*file, position, raw, place, joined);
+        source_line* line = build_source_line(loaded, position, raw, place, joined, padded);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
-            file->line_count = position + 1;
-            file->owned_lines.drop_last();
+            loaded.line_count = position + 1;
+            loaded.owned_lines.drop_last();
             break;
         }
         reserve_written_anonid(line->label);
-        append_line(*file, line);
+        append_line(loaded, line);
     }
     return file;
 }

@@ -52,6 +52,14 @@ struct line_field_views {
 // with (as first_visible gives it): the cut starts past them.
 line_field_views split_line_views(std::string_view raw, const line_place& place, std::string& joined,
                                   size_t leading = 0);
+// The cut of a read line whose last character is followed by a NUL, when
+// the line is plain: empty (`empty`), a comment line (`comment`), or split
+// into `fields` the way split_line_views splits it because no word holds a
+// quote, LF or NUL, none is too long and the operand's words are parted by
+// single spaces. `not_plain` for any other line, which needs first_visible
+// and split_line_views; the fields are then left in part.
+enum class plain_cut : uint8_t { not_plain, empty, comment, fields };
+plain_cut split_plain_line(std::string_view raw, line_field_views& fields);
 std::string trim_blanks(std::string_view text);
 // The first character of `trim_blanks(raw)`; -1 when nothing is left.
 int first_visible(std::string_view raw);
@@ -85,12 +93,6 @@ inline bool opcode_is(const source_line& line, std::string_view opcode) {
 
 // A new line record owned by `owner`.
 source_line* make_source_line(source_file& owner);
-// The line at 0-based `position` of `file`, split into its fields; none when
-// memory runs out. `place` names the file for the splitter's refusals (its
-// line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined);
 // A copy of the line, owned by the line's file, not linked; none when memory
 // runs out.
 source_line* copy_source_line(const source_line& line);

@@ -93,51 +93,6 @@ source_line* make_source_line(source_file& owner) {
 
 namespace {
 
-// The first character of the line decides most lines at once: a label, or
-// a comment mark. A line that starts with blanks, or with a LF or NUL that
-// trimming may cut, is left to first_visible, which also tells how many
-// blanks it starts with (`leading`).
-int leading_visible(std::string_view raw, size_t& leading) {
-    leading = 0;
-    if (!raw.empty()) {
-        const unsigned char c = static_cast<unsigned char>(raw[0]);
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\0') return c;
-    }
-    return first_visible(raw, leading);
-}
-
-}  // namespace
-
-// A full-line comment keeps its text in `text` only; its comment field stays
-// empty. The fields are copied straight from the line's text.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined) {
-    source_line* line = nullptr;
-    try {
-        line = make_source_line(file);
-        line->line_number = position + 1;
-        line->text = source_text::view_of_terminated(raw);  // the file ends each line with a NUL
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    size_t leading = 0;
-    const int first = leading_visible(raw, leading);
-    if (first == -1 || first == ';' || first == '*') {
-        line->type = first == -1 ? line_type::empty : line_type::comment;
-        return line;
-    }
-    place.line_number = line->line_number;
-    const line_field_views fields = split_line_views(raw, place, joined, leading);
-    // The texts of a new record are empty: only those the line has are copied.
-    if (!fields.label.empty()) line->label = fields.label;
-    if (!fields.opcode.empty()) line->opcode = fields.opcode;
-    if (!fields.operand.empty()) line->operand = fields.operand;
-    if (!fields.comment.empty()) line->comment = fields.comment;
-    return line;
-}
-
-namespace {
-
 // A copy of a line that uses a ]n its call does not give names the same macro.
 void copy_short_call(const source_line& line, source_line& copy) {
     if (line.call_parameters_given == source_line::not_from_call || line.highest_parameter <= line.call_parameters_given)

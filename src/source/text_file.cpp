@@ -21,7 +21,10 @@ bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit) 
     const uintmax_t expected = std::filesystem::file_size(found, error);
     std::FILE* file = std::fopen(found.c_str(), "rb");
     if (!file) return false;
-    size_t wanted = error ? 65536 : static_cast<size_t>(std::min<uintmax_t>(expected, limit)) + 1;
+    // Past the file's size, one byte tells the end without another read and
+    // 15 more stay in the buffer, so that a loader may read 16 bytes from any
+    // character of the text.
+    size_t wanted = error ? 65536 : static_cast<size_t>(std::min<uintmax_t>(expected, limit)) + 16;
     bool failed = false;
     for (;;) {
         wanted = std::min(wanted, limit - bytes.size());

@@ -57,6 +57,18 @@ public:
         std::memcpy(&bytes, bytes_, sizeof bytes);
         return bytes;
     }
+    // The same as `= text` for a text whose first sixteen bytes may all be
+    // read and that is none of this string's own: a text that fits inside a
+    // string that holds none on the heap is copied as sixteen bytes in one
+    // piece (the bytes past its end are never read).
+    void assign_padded(std::string_view text) {
+        if (text.size() <= inline_capacity && !on_heap()) {
+            std::memcpy(bytes_, text.data(), sizeof bytes_);
+            set_inline_size(text.size());
+        } else {
+            assign_long(text);
+        }
+    }
     void clear() { release(); }
     operator std::string_view() const { return view(); }
     operator std::string() const { return std::string(view()); }

@@ -228,7 +228,6 @@ struct source_file {
     int number = 0;
     std::string text;
     int line_count = 0;
-    std::vector<size_t> line_starts;
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;
     line_arena owned_lines;

@@ -126,6 +126,74 @@ TEST(split_line_views, a_cut_past_the_leading_blanks_gives_the_same_fields) {
     }
 }
 
+// The cut of plain read lines tells empty and comment lines as
+// first_visible does and gives the fields of the general cut; any other
+// line is left to the general cut.
+TEST(split_plain_line, gives_the_general_cut_or_declines) {
+    using namespace std::string_view_literals;
+    const std::string long_word(max_token_length + 1, 'A');
+    struct {
+        std::string raw;
+        plain_cut cut;
+    } cases[] = {
+        {"START LDA #$12 ;load", plain_cut::fields},
+        {" RTS", plain_cut::fields},
+        {"LOOP", plain_cut::fields},
+        {"LOOP  \t ", plain_cut::fields},
+        {"L  ;c  ", plain_cut::fields},
+        {"L *x", plain_cut::fields},
+        {"LABEL          LDA   #$12              ; load it", plain_cut::fields},
+        {"\t\tLDA\t\t#1\t\t; note", plain_cut::fields},
+        {" DB 1,2        ", plain_cut::fields},
+        {" LDA a b c  ", plain_cut::fields},
+        {" LDA #1\r", plain_cut::fields},
+        {"L\r LDA", plain_cut::fields},
+        {"\r;x", plain_cut::fields},
+        {" LDA#1;X", plain_cut::fields},
+        {"        \t  LDA", plain_cut::fields},
+        {" " + std::string(max_token_length, 'B'), plain_cut::fields},
+        {"* star comment", plain_cut::comment},
+        {"; semicolon", plain_cut::comment},
+        {"   ;note", plain_cut::comment},
+        {"  *word more", plain_cut::comment},
+        {"           \t *", plain_cut::comment},
+        {"   ", plain_cut::empty},
+        {"\t", plain_cut::empty},
+        {"", plain_cut::empty},
+        {" LDA #1   two  words", plain_cut::not_plain},
+        {" LDA a b\tc d ;x", plain_cut::not_plain},
+        {"MSG ASC 'A B'", plain_cut::not_plain},
+        {" DB 'x", plain_cut::not_plain},
+        {"'a b' c", plain_cut::not_plain},
+        {" ASC \"it's\" ;c", plain_cut::not_plain},
+        {std::string("X\0"sv), plain_cut::not_plain},
+        {std::string(" LDA\0 #1"sv), plain_cut::not_plain},
+        {std::string("  \0;"sv), plain_cut::not_plain},
+        {"  \n  *", plain_cut::not_plain},
+        {" LDA " + long_word, plain_cut::not_plain},
+        {long_word + " NOP", plain_cut::not_plain},
+    };
+    for (const auto& c : cases) {
+        line_field_views plain;
+        const plain_cut cut = split_plain_line(c.raw, plain);
+        EXPECT_EQ(c.cut, cut) << c.raw;
+        const int first = first_visible(c.raw);
+        if (cut == plain_cut::empty) {
+            EXPECT_EQ(-1, first) << c.raw;
+        } else if (cut == plain_cut::comment) {
+            EXPECT_TRUE(first == ';' || first == '*') << c.raw;
+        }
+        if (cut != plain_cut::fields) continue;
+        EXPECT_TRUE(first != -1 && first != ';' && first != '*') << c.raw;
+        std::string joined;
+        const line_field_views general = split_line_views(c.raw, {}, joined);
+        EXPECT_EQ(general.label, plain.label) << c.raw;
+        EXPECT_EQ(general.opcode, plain.opcode) << c.raw;
+        EXPECT_EQ(general.operand, plain.operand) << c.raw;
+        EXPECT_EQ(general.comment, plain.comment) << c.raw;
+    }
+}
+
 TEST(trim_blanks, blanks_but_not_cr) {
     EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
     EXPECT_EQ("a\r", trim_blanks("a\r"));

@@ -14,17 +14,25 @@ std::string text_of(size_t length, char first = 'a') {
 }
 
 // Every length held inside, and the first held apart, over a string that
-// held a longer text before: the characters come out whole and NUL-ended.
+// held a longer text before, by either copy: the characters come out whole
+// and NUL-ended.
 TEST(compact_string, assigns_every_length) {
     for (size_t length = 0; length <= 17; ++length) {
         for (size_t before : {size_t{0}, size_t{15}, size_t{20}}) {
-            compact_string held(text_of(before, 'A'));
-            const std::string text = text_of(length);
-            held = std::string_view(text);
-            EXPECT_EQ(text, held.view()) << length << " over " << before;
-            EXPECT_EQ(length, held.size());
-            EXPECT_EQ('\0', held.c_str()[length]);
-            EXPECT_EQ(length == 0, held.empty());
+            for (bool padded : {false, true}) {
+                compact_string held(text_of(before, 'A'));
+                // The padded copy reads the 16 bytes from the text's start.
+                const std::string buffer = text_of(length) + std::string(16, '#');
+                const std::string_view text(buffer.data(), length);
+                if (padded)
+                    held.assign_padded(text);
+                else
+                    held = text;
+                EXPECT_EQ(text, held.view()) << length << " over " << before << (padded ? " padded" : "");
+                EXPECT_EQ(length, held.size());
+                EXPECT_EQ('\0', held.c_str()[length]);
+                EXPECT_EQ(length == 0, held.empty());
+            }
         }
     }
 }
