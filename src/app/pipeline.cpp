@@ -139,7 +139,8 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Build Variable table...\n");
     build_variable_table(segment);
     stage("    o Process Equivalence values...\n");
-    substitute_equivalences(segment);
+    substitution_memo substituted;
+    substitute_equivalences(segment, substituted);
     stage("    o Replace Macros with Code...\n");
     if (expand_macros(segment, &project) != 0) return 1;
     stage("    o Replace Lup with code...\n");
@@ -151,7 +152,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     const line_order_held order(segment, std::move(survey.chain));
     build_equivalence_table(segment, survey.equivalences);
     build_variable_table(segment, survey.variables);
-    substitute_equivalences(segment);
+    substitute_equivalences(segment, substituted);
     stage("    o Process MX directives...\n");
     process_widths(segment);
     stage("    o Process Conditional directives...\n");
