@@ -309,7 +309,9 @@ TEST_F(equivalences, a_second_run_with_a_memo_matches_one_without) {
                 outcomes[with_memo].push_back(std::string(line->operand.view()));
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
-        if (c.late_name && std::string(c.late_name) == "LATE") EXPECT_EQ("{9}+1", outcomes[1][2]);
+        if (c.late_name && std::string(c.late_name) == "LATE") {
+            EXPECT_EQ("{9}+1", outcomes[1][2]);
+        }
     }
 }
 
