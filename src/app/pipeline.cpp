@@ -139,6 +139,8 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     stage("    o Build Variable table...\n");
     build_variable_table(segment);
     stage("    o Process Equivalence values...\n");
+    // The second run takes what this one found: the expansions in between
+    // leave the operands of the lines already there as they are.
     substitution_memo substituted;
     substitute_equivalences(segment, substituted);
     stage("    o Replace Macros with Code...\n");

@@ -29,8 +29,8 @@ void build_equivalence_table(omf_segment& segment, std::span<source_line* const>
 void build_equivalence_table(omf_segment& segment);
 void substitute_equivalences(omf_segment& segment);
 // What a run of substitute_equivalences learnt for a later one: the names
-// of the table it used and, in chain order, the lines whose operand it
-// found to name no equivalence (and to lose nothing to the cut).
+// of the table it used and, in chain order, the lines whose operand, as the
+// run left it, names no equivalence and loses nothing to the cut.
 struct substitution_memo {
     bool recorded = false;
     bool sorted = false;
@@ -38,10 +38,11 @@ struct substitution_memo {
     std::vector<const source_line*> clean_lines;
 };
 // The first run with a memo records in it; a later run takes what it holds.
-// Such a later run steps over the clean lines when the table holds the same
-// names as before: their operands were left as they are and have not changed
-// since (the stages in between only add lines), and whether an operand names
-// an equivalence depends on nothing but its text and the names.
+// Such a later run steps over those lines when the table holds the same
+// names as before: whether an operand names an equivalence depends on
+// nothing but its text and the names, and the texts have not changed since
+// as long as the stages in between (macro and Lup expansion) write only the
+// operands of the lines they add and free no line.
 void substitute_equivalences(omf_segment& segment, substitution_memo& memo);
 int substitute_line_equivalences(source_line& line, omf_segment& segment);
 void build_label_table(omf_segment& segment);
