@@ -132,12 +132,13 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (rename_variable_labels(segment) != 0) return 1;
     stage("    o Process Asterisk lines...\n");
     if (replace_asterisk_lines(segment) != 0) return 1;
+    const symbol_lines symbol_sources = gather_symbol_lines(segment);
     stage("    o Build External table...\n");
-    build_external_table(segment);
+    build_external_table(segment, symbol_sources.externals);
     stage("    o Build Equivalence table...\n");
-    build_equivalence_table(segment);
+    build_equivalence_table(segment, symbol_sources.equivalences);
     stage("    o Build Variable table...\n");
-    build_variable_table(segment);
+    build_variable_table(segment, symbol_sources.variables);
     stage("    o Process Equivalence values...\n");
     // The second run takes what this one found: the expansions in between
     // leave the operands of the lines already there as they are.

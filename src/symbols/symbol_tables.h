@@ -21,6 +21,18 @@ constexpr size_t max_substituted_length = 65535;
 // cut itself.
 bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table);
 
+// The lines the external, equivalence and variable tables are built from,
+// gathered in one walk over the chain: the active External, Equivalence
+// and Variable lines, in chain order. Building the tables changes none of
+// them, so the lists serve the three builds in turn.
+struct symbol_lines {
+    std::vector<source_line*> externals;
+    std::vector<source_line*> equivalences;
+    std::vector<source_line*> variables;
+};
+symbol_lines gather_symbol_lines(omf_segment& segment);
+// Rebuilds tab_external from the External lines of `externals`.
+void build_external_table(omf_segment& segment, std::span<source_line* const> externals);
 void build_external_table(omf_segment& segment);
 // Adds the equivalences of the lines in `equivalences`, which holds at least
 // every Equivalence line with a label, in chain order, and rewrites the values.
