@@ -62,7 +62,7 @@ struct name_start_table {
 // False when no element of `text`, cut in name_mode, can be a name that
 // `starts` stands for and cutting it would drop nothing.
 template <class Starts>
-bool may_name(std::string_view text, const Starts& starts) {
+[[gnu::always_inline]] inline bool may_name(std::string_view text, const Starts& starts) {
     if (starts.every_text) return true;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -383,7 +383,7 @@ private:
 struct substitution_run {
     omf_segment& segment;
     const name_start_table& starts;
-    memo_walk& remembered;
+    memo_walk remembered;
     line_context context;
     std::string text;
     operand_outcomes outcomes;
@@ -417,8 +417,7 @@ struct substitution_run {
 
 void substitute_lines(omf_segment& segment, substitution_memo* memo) {
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
-    memo_walk remembered(memo, segment.tab_equivalence);
-    substitution_run run{segment, starts, remembered, {}, {}, {}};
+    substitution_run run{segment, starts, memo_walk(memo, segment.tab_equivalence), {}, {}, {}};
     for_each_line(segment, [&](source_line& line) { run.visit(line); });
 }
 
