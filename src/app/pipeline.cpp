@@ -132,14 +132,18 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     if (rename_variable_labels(segment) != 0) return 1;
     stage("    o Process Asterisk lines...\n");
     if (replace_asterisk_lines(segment) != 0) return 1;
+    const symbol_lines symbol_sources = gather_symbol_lines(segment);
     stage("    o Build External table...\n");
-    build_external_table(segment);
+    build_external_table(segment, symbol_sources.externals);
     stage("    o Build Equivalence table...\n");
-    build_equivalence_table(segment);
+    build_equivalence_table(segment, symbol_sources.equivalences);
     stage("    o Build Variable table...\n");
-    build_variable_table(segment);
+    build_variable_table(segment, symbol_sources.variables);
     stage("    o Process Equivalence values...\n");
-    substitute_equivalences(segment);
+    // The second run takes what this one found: the expansions in between
+    // leave the operands of the lines already there as they are.
+    substitution_memo substituted;
+    substitute_equivalences(segment, substituted);
     stage("    o Replace Macros with Code...\n");
     if (expand_macros(segment, &project) != 0) return 1;
     stage("    o Replace Lup with code...\n");
@@ -151,7 +155,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     const line_order_held order(segment, std::move(survey.chain));
     build_equivalence_table(segment, survey.equivalences);
     build_variable_table(segment, survey.variables);
-    substitute_equivalences(segment);
+    substitute_equivalences(segment, substituted);
     stage("    o Process MX directives...\n");
     process_widths(segment);
     stage("    o Process Conditional directives...\n");

@@ -105,16 +105,22 @@ source_text compose_line_text(const source_line& line, text_arena& arena) {
     const size_t size = line.label.size() + 1 + line.opcode.size() +
                         (line.operand.empty() ? 0 : 1 + line.operand.size()) +
                         (line.comment.empty() ? 0 : 1 + line.comment.size());
-    char* const text = arena.allocate(size + 1);
+    // Room for eight bytes written at the last field's start: what lies past
+    // the end is never read.
+    char* const text = arena.allocate(size + 1 + 8);
     char* at = text;
-    // Fields are mostly a few characters: a loop costs less than a call.
-    auto put = [&](std::string_view field) {
-        if (field.size() > 8) {
-            std::memcpy(at, field.data(), field.size());
-            at += field.size();
-            return;
+    // Fields are mostly a few characters, held whole in the field's first
+    // eight bytes: one store of those costs less than a call or a loop (the
+    // bytes past the field are written over by what follows).
+    auto put = [&](const compact_string& field) {
+        const size_t n = field.size();
+        if (n < 8) {
+            const uint64_t bytes = field.first_eight_bytes();
+            std::memcpy(at, &bytes, sizeof bytes);
+        } else {
+            std::memcpy(at, field.data(), n);
         }
-        for (char c : field) *at++ = c;
+        at += n;
     };
     put(line.label);
     *at++ = ' ';

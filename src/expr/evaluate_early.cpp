@@ -212,12 +212,11 @@ namespace {
 
 void add_label(early_index& index, const source_line& line) {
     const early_definition definition{&line, index.active_lines};
-    if (early_index::named_lines* known = index.labels.find(line.label)) {
-        known->more.push_back(definition);
-    } else {
+    early_index::named_lines* known = index.labels.find_or_add(line.label.view(), [&] {
         index.names.push_back({line.label.view(), definition, {}});
-        index.labels.emplace(&index.names.back());
-    }
+        return &index.names.back();
+    });
+    if (known) known->more.push_back(definition);
 }
 
 }  // namespace

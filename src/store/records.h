@@ -468,6 +468,23 @@ public:
         note_name(entry->name);
     }
 
+    // The entry of `name` when there is one; otherwise none, and the entry
+    // `make` gives (whose name must be `name`) is added under it: one hash
+    // and one probe where find and then emplace would take two.
+    template <class Make>
+    Entry* find_or_add(std::string_view name, Make&& make) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        const uint32_t hash = hash_of(name);
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        for (; slots_[i].hash; i = (i + 1) & mask)
+            if (slots_[i].hash == hash && name_equal{fold_}(slots_[i].entry->name, name)) return slots_[i].entry;
+        slots_[i] = slot{hash, make()};
+        ++used_;
+        note_name(name);
+        return nullptr;
+    }
+
 private:
     struct slot {
         uint32_t hash = 0;

@@ -62,7 +62,7 @@ struct name_start_table {
 // False when no element of `text`, cut in name_mode, can be a name that
 // `starts` stands for and cutting it would drop nothing.
 template <class Starts>
-bool may_name(std::string_view text, const Starts& starts) {
+[[gnu::always_inline]] inline bool may_name(std::string_view text, const Starts& starts) {
     if (starts.every_text) return true;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -149,6 +149,7 @@ struct operand_rebuild {
     size_t kept = 0;  // characters of the elements
     bool building = false;
     bool too_long = false;
+    bool named_any = false;  // some element is an equivalence name
 
     void push_back(std::string_view element) {
         const equivalence* named = find_name(element);
@@ -158,6 +159,7 @@ struct operand_rebuild {
         kept += element.size();
         if (too_long) return;
         if (named) {
+            named_any = true;
             add_named(element, *named, after_bracket);
             return;
         }
@@ -217,6 +219,9 @@ public:
             }
         return {i, hash, false};
     }
+    // Whether the operand a found slot leaves (its outcome, or the text
+    // itself) names no equivalence and loses nothing to the cut.
+    bool clean(size_t slot) const { return slots_[slot].clean; }
     // The new text of a found slot, or none.
     std::optional<std::string_view> outcome(size_t slot) const {
         const entry& e = slots_[slot];
@@ -226,15 +231,16 @@ public:
     // A text not found, kept before substitution rewrites it: `add` gives
     // it its outcome at the place `find` gave.
     void keep_text(std::string_view text) {
-        kept_ = entry{0, offset(), static_cast<uint32_t>(text.size()), unchanged, 0};
+        kept_ = entry{0, offset(), static_cast<uint32_t>(text.size()), unchanged, 0, false};
         texts_ += text;
     }
-    void add(const place& at, std::optional<std::string_view> outcome) {
+    void add(const place& at, std::optional<std::string_view> outcome, bool clean) {
         if (outcome && outcome->size() > longest_outcome) {
             texts_.resize(kept_.key_start);
             return;
         }
         kept_.hash = at.hash;
+        kept_.clean = clean;
         if (outcome) {
             kept_.outcome_start = offset();
             kept_.outcome_size = static_cast<uint32_t>(outcome->size());
@@ -252,6 +258,7 @@ private:
         uint32_t hash = 0;  // 0: an empty slot
         uint32_t key_start = 0, key_size = 0;
         uint32_t outcome_start = unchanged, outcome_size = 0;
+        bool clean = false;
     };
     static uint32_t hash_of(std::string_view text) {
         const uint64_t hash = exact_name_hash(text);
@@ -282,11 +289,16 @@ private:
 
 // The operand's equivalence names replaced (see operand_rebuild); 1 when
 // the operand changed. `text` is scratch room, kept from line to line.
-int substitute_line(source_line& line, omf_segment& segment, line_context& context, std::string& text) {
+// `clean`, when given, tells whether the operand as it was names no
+// equivalence and loses nothing to the cut: whatever the values, it stays
+// as it is.
+int substitute_line(source_line& line, omf_segment& segment, line_context& context, std::string& text,
+                    bool* clean = nullptr) {
     text.clear();
     operand_rebuild rebuild{segment, context, text};
     if (!cut_elements(std::string_view(line.operand), name_mode, rebuild)) refuse_operand_cut(line);
     if (rebuild.too_long) refuse_long_operand(line);
+    if (clean) *clean = !rebuild.named_any && rebuild.kept == line.operand.size();
     if (!rebuild.building && rebuild.kept == line.operand.size()) return 0;  // the elements are the operand
     rebuild.plain.flush();
     if (text == line.operand) return 0;
@@ -324,28 +336,93 @@ int substitute_line_equivalences(source_line& line, omf_segment& segment) {
     return substitute_line(line, segment, context, text);
 }
 
+namespace {
+
+// The memo's side of a run: in a first run, the clean lines noted (those
+// whose operand, as the run leaves it, names no equivalence and loses
+// nothing to the cut); in a later one, the clean lines stepped over, met in
+// the order noted.
+class memo_walk {
+public:
+    explicit memo_walk(substitution_memo* memo, const store_table<equivalence>& table) : memo_(memo) {
+        if (!memo) return;
+        recording_ = !memo->recorded;
+        if (recording_) {
+            memo->recorded = true;
+            memo->sorted = table.sorted;
+            memo->names.clear();
+            memo->clean_lines.clear();
+            for (const auto& e : table.entries) memo->names.push_back(e->name);
+            return;
+        }
+        reusing_ = memo->sorted == table.sorted && memo->names.size() == table.entries.size();
+        for (size_t i = 0; reusing_ && i < table.entries.size(); ++i)
+            reusing_ = memo->names[i] == table.entries[i]->name;
+    }
+    // True for a line the earlier run found clean (stepped over now).
+    bool known_clean(const source_line& line) {
+        if (!reusing_ || next_ == memo_->clean_lines.size() || memo_->clean_lines[next_] != &line) return false;
+        ++next_;
+        return true;
+    }
+    void note(const source_line& line, bool clean) {
+        if (recording_ && clean) memo_->clean_lines.push_back(&line);
+    }
+
+private:
+    substitution_memo* memo_;
+    bool recording_ = false;
+    bool reusing_ = false;
+    size_t next_ = 0;
+};
+
 // The lines' operands go through one at a time. While the run lasts the
 // outcome depends on the operand's text alone (the tables and the labels do
 // not change), and a program repeats a few operands many times: each text
 // is rewritten once, and its outcome given to every later line that has it.
-void substitute_equivalences(omf_segment& segment) {
+struct substitution_run {
+    omf_segment& segment;
+    const name_start_table& starts;
+    memo_walk remembered;
     line_context context;
     std::string text;
     operand_outcomes outcomes;
-    const name_start_table starts(name_starts::of(segment.tab_equivalence));
-    for_each_line(segment, [&](source_line& line) {
-        if (!takes_substitution(line) || !may_name(line.operand, starts)) return;
+
+    // Most lines are told apart here, in the walk itself.
+    void visit(source_line& line) {
+        if (remembered.known_clean(line) || !takes_substitution(line)) return;
+        if (!may_name(line.operand, starts)) return remembered.note(line, true);
+        rewrite(line);
+    }
+    // An operand that may name an equivalence.
+    [[gnu::noinline]] void rewrite(source_line& line) {
+        bool clean = false;
         if (!outcomes.in_use()) {
-            substitute_line(line, segment, context, text);
-            return;
+            if (substitute_line(line, segment, context, text, &clean)) clean = !may_name(text, starts);
+            return remembered.note(line, clean);
         }
         const operand_outcomes::place known = outcomes.find(line.operand.view());
         if (known.found) {
+            remembered.note(line, outcomes.clean(known.slot));
             if (const auto outcome = outcomes.outcome(known.slot)) line.operand = *outcome;
             return;
         }
         outcomes.keep_text(line.operand.view());
-        const bool changed = substitute_line(line, segment, context, text) != 0;
-        outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt);
-    });
+        const bool changed = substitute_line(line, segment, context, text, &clean) != 0;
+        if (changed) clean = !may_name(text, starts);
+        outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt, clean);
+        remembered.note(line, clean);
+    }
+};
+
+void substitute_lines(omf_segment& segment, substitution_memo* memo) {
+    const name_start_table starts(name_starts::of(segment.tab_equivalence));
+    substitution_run run{segment, starts, memo_walk(memo, segment.tab_equivalence), {}, {}, {}};
+    for_each_line(segment, [&](source_line& line) { run.visit(line); });
 }
+
+}  // namespace
+
+void substitute_equivalences(omf_segment& segment) { substitute_lines(segment, nullptr); }
+
+void substitute_equivalences(omf_segment& segment, substitution_memo& memo) { substitute_lines(segment, &memo); }

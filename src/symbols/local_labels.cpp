@@ -97,16 +97,40 @@ struct scope_cursors {
     position_cursor users;
 };
 
+// The number of eligible lines that define each local label, in one
+// table of names that allocates nothing per name.
+struct local_counts {
+    struct use {
+        std::string_view name;
+        int count = 0;
+    };
+    std::vector<use> uses;  // never moved: room for every local is made first
+    name_index<use> by_name;
+
+    explicit local_counts(const chain_index& index) {
+        uses.reserve(index.locals.size());
+        by_name.reset(index.locals.size(), false);
+        for (size_t position : index.locals) {
+            const source_line& line = *index.lines[position];
+            if (!is_eligible(line)) continue;
+            use* known = by_name.find_or_add(line.label.view(), [&] {
+                uses.push_back({line.label.view(), 0});
+                return &uses.back();
+            });
+            ++(known ? known : &uses.back())->count;
+        }
+    }
+    int count(std::string_view name) const { return by_name.find(name)->count; }
+};
+
 // A local label defined on exactly one eligible line becomes the same name
 // with "_" instead of ":", unless that name is already a label; every line
 // of the segment sees the new name. Only labels beginning with "_" can be
 // taken already: the names are views of the labels, which stay as they are
 // until every name is chosen.
 void rename_single_locals(const chain_index& index) {
-    std::unordered_map<std::string_view, int> local_count;
-    for (size_t position : index.locals)
-        if (is_eligible(*index.lines[position])) ++local_count[index.lines[position]->label];
-    if (local_count.empty()) return;
+    const local_counts local_count(index);
+    if (local_count.uses.empty()) return;
     std::unordered_set<std::string_view> underscored;
     for (size_t position : index.underscored)
         if (is_eligible(*index.lines[position])) underscored.insert(index.lines[position]->label);
@@ -114,7 +138,7 @@ void rename_single_locals(const chain_index& index) {
     std::unordered_map<std::string, std::string> new_labels;
     for (size_t position : index.locals) {
         const source_line& line = *index.lines[position];
-        if (!is_eligible(line) || local_count[line.label] != 1) continue;
+        if (!is_eligible(line) || local_count.count(line.label) != 1) continue;
         std::string candidate = "_" + line.label.substr(1);
         if (underscored.count(candidate)) continue;
         renames.set(line.label, candidate, new_labels.size());

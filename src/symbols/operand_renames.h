@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +22,8 @@ public:
     void set(std::string_view name, std::string_view replacement, size_t rank);
     void erase(std::string_view name);
     void clear();
-    bool empty() const { return names_.empty(); }
-    bool has(std::string_view name) const { return names_.find(name) != names_.end(); }
+    bool empty() const { return used_ == 0; }
+    bool has(std::string_view name) const { return find(name) != nullptr; }
 
     // Rewrites `text` with `replace_element` for every name that occurs in
     // it, in rank order; true when the text changed.
@@ -30,21 +31,24 @@ public:
     // The same for a line's field, copied out only when some name occurs.
     // Most fields hold no first character of a name: that much is told here.
     bool apply(compact_string& text, int mode, const source_line* line) const {
-        if (names_.empty() || text.empty()) return false;
+        if (used_ == 0 || text.empty()) return false;
         if (distinct_first_chars_ == 1 && !std::memchr(text.data(), only_first_char_, text.size())) return false;
         return apply_to_field(text, mode, line);
     }
 
 private:
-    struct rename {
+    struct entry {
+        std::string name;
         std::string replacement;
         size_t rank = 0;
     };
     struct name_hash {
-        using is_transparent = void;
         size_t operator()(std::string_view s) const { return exact_name_hash(s); }
     };
-    using entry = std::pair<const std::string, rename>;
+    // The entry of `name`, or none.
+    entry* find(std::string_view name) const;
+    // Moves the last entry into the place of `e` and drops the last.
+    void drop(entry* e);
     // Whether some name may begin at text[i]: a first character of a name,
     // with room for the shortest name.
     bool may_begin_at(std::string_view text, size_t i) const;
@@ -61,7 +65,13 @@ private:
     const entry* next_occurring_among_few(std::string_view text, size_t after, bool first) const;
 
     static constexpr size_t few_names = 8;
-    std::unordered_map<std::string, rename, name_hash, std::equal_to<>> names_;
+    // The renames are the first `used_` entries of the pool, whose records
+    // are kept when the set is emptied, so that a set emptied and filled
+    // again for every scope allocates nothing once it has held its most.
+    // Past few_names they are also found through `names_` (empty below).
+    std::deque<entry> pool_;
+    size_t used_ = 0;
+    std::unordered_map<std::string_view, entry*, name_hash> names_;
     std::vector<const entry*> by_length_;  // every name, shortest first
     std::vector<std::pair<size_t, size_t>> lengths_;  // (name length, how many names have it), ascending
     std::array<uint32_t, 256> first_chars_{};         // how many names begin with each character

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "store/records.h"
 
@@ -20,6 +21,18 @@ constexpr size_t max_substituted_length = 65535;
 // cut itself.
 bool may_name_equivalence(std::string_view text, const store_table<equivalence>& table);
 
+// The lines the external, equivalence and variable tables are built from,
+// gathered in one walk over the chain: the active External, Equivalence
+// and Variable lines, in chain order. Building the tables changes none of
+// them, so the lists serve the three builds in turn.
+struct symbol_lines {
+    std::vector<source_line*> externals;
+    std::vector<source_line*> equivalences;
+    std::vector<source_line*> variables;
+};
+symbol_lines gather_symbol_lines(omf_segment& segment);
+// Rebuilds tab_external from the External lines of `externals`.
+void build_external_table(omf_segment& segment, std::span<source_line* const> externals);
 void build_external_table(omf_segment& segment);
 // Adds the equivalences of the lines in `equivalences`, which holds at least
 // every Equivalence line with a label, in chain order, and rewrites the values.
@@ -27,6 +40,22 @@ void build_equivalence_table(omf_segment& segment, std::span<source_line* const>
 // The same for every line of the segment, its lines gathered first.
 void build_equivalence_table(omf_segment& segment);
 void substitute_equivalences(omf_segment& segment);
+// What a run of substitute_equivalences learnt for a later one: the names
+// of the table it used and, in chain order, the lines whose operand, as the
+// run left it, names no equivalence and loses nothing to the cut.
+struct substitution_memo {
+    bool recorded = false;
+    bool sorted = false;
+    std::vector<std::string> names;
+    std::vector<const source_line*> clean_lines;
+};
+// The first run with a memo records in it; a later run takes what it holds.
+// Such a later run steps over those lines when the table holds the same
+// names as before: whether an operand names an equivalence depends on
+// nothing but its text and the names, and the texts have not changed since
+// as long as the stages in between (macro and Lup expansion) write only the
+// operands of the lines they add and free no line.
+void substitute_equivalences(omf_segment& segment, substitution_memo& memo);
 int substitute_line_equivalences(source_line& line, omf_segment& segment);
 void build_label_table(omf_segment& segment);
 int check_duplicate_symbols(omf_segment& segment);

@@ -278,4 +278,41 @@ TEST_F(equivalences, an_empty_table_only_drops_blanks_and_reports_open_strings) 
     }
 }
 
+// A second run given what the first learnt leaves every operand as a run
+// without it would: the lines the first found clean are stepped over only
+// while the table holds the same names, and lines added since are looked at.
+TEST_F(equivalences, a_second_run_with_a_memo_matches_one_without) {
+    struct case_ {
+        const char* what;
+        const char* late_name;  // an equivalence added between the runs, or none
+        const char* late_value;
+    };
+    for (const case_& c : {case_{"same names", nullptr, nullptr}, case_{"a new name", "LATE", "9"},
+                           case_{"a new value of a name", "ONE", "2"}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> outcomes[2];
+        for (bool with_memo : {false, true}) {
+            restart_chain();
+            table_free(segment.tab_equivalence);
+            add("ONE", "EQU", "1", line_type::equivalence);
+            for (const char* operand : {"ONE,X", "LATE+1", "#'ONE'", "ONE + LATE", "]ONE", "(LABEL),Y"})
+                code("", "LDA", operand);
+            substitution_memo memo;
+            build_equivalence_table(segment);
+            with_memo ? substitute_equivalences(segment, memo) : substitute_equivalences(segment);
+            if (c.late_name) add(c.late_name, "EQU", c.late_value, line_type::equivalence);
+            code("", "LDA", "LATE,ONE");
+            table_free(segment.tab_equivalence);
+            build_equivalence_table(segment);
+            with_memo ? substitute_equivalences(segment, memo) : substitute_equivalences(segment);
+            for (source_line* line = master->first_line; line; line = line->next)
+                outcomes[with_memo].push_back(std::string(line->operand.view()));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        if (c.late_name && std::string(c.late_name) == "LATE") {
+            EXPECT_EQ("{9}+1", outcomes[1][2]);
+        }
+    }
+}
+
 }  // namespace

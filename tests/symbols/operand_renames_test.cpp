@@ -61,6 +61,38 @@ TEST(operand_renames, many_names_rename_as_few_do) {
     }
 }
 
+// A set emptied and filled again, and one that grows past a few names and
+// shrinks back by erasing, renames exactly the names it holds at the time,
+// with the last replacement given to each.
+TEST(operand_renames, a_set_reused_or_shrunk_holds_only_its_current_names) {
+    for (int extra : {0, 12}) {
+        SCOPED_TRACE(extra);
+        operand_renames renames;
+        for (int round = 0; round < 2; ++round) {
+            renames.clear();
+            const std::string tag = round ? "B" : "A";
+            for (int i = 0; i < 4 + extra; ++i) renames.set(tag + std::to_string(i), "R" + std::to_string(i), i);
+            renames.set(tag + "2", "Z", 2);  // replaces the rename of the name, keeps its place
+            renames.erase(tag + "1");
+            renames.erase(tag + std::to_string(3 + extra));
+            for (int i = 4; i < 4 + extra; ++i)
+                if (i % 2) renames.erase(tag + std::to_string(i));
+            EXPECT_TRUE(renames.has(tag + "0"));
+            EXPECT_FALSE(renames.has(tag + "1"));
+            EXPECT_FALSE(renames.has((round ? "A" : "B") + std::string("0")));
+            std::string text = "A0+A1+A2+B0+B1+B2+B3";
+            renames.apply(text, name_mode, nullptr);
+            const std::string b3 = extra ? "R3" : "B3";  // erased only where it is the last name
+            EXPECT_EQ(round ? "A0+A1+A2+R0+B1+Z+" + b3 : "R0+A1+Z+B0+B1+B2+B3", text);
+            if (extra) {
+                text = tag + "4," + tag + "5," + tag + "6";
+                renames.apply(text, name_mode, nullptr);
+                EXPECT_EQ("R4," + tag + "5,R6", text);
+            }
+        }
+    }
+}
+
 // A line's field takes the same renames as a text, an operand that is one
 // name alone included: renamed once, or again when a later rename occurs in
 // its replacement, or left as it is when the rename gives the same name.

@@ -66,4 +66,45 @@ TEST_F(symbol_stages, a_source_through_the_symbol_stages) {
     EXPECT_EQ("", out.str());
 }
 
+// The tables built from lists gathered in one walk are those the walks of
+// each build make: inactive lines, label-less equivalences and every kind
+// of symbol line taken or left the same way.
+TEST_F(symbol_stages, tables_from_gathered_lines_match_the_walks) {
+    const std::string text = "FAR      EXT\n"
+                             "A        EQU   B+1\n"
+                             "         EQU   7\n"
+                             "B        =     2\n"
+                             "]V       =     1\n"
+                             "         DO    0\n"
+                             "OFF      EQU   9\n"
+                             "]W       =     3\n"
+                             "NEAR     EXT\n"
+                             "         FIN\n"
+                             "]V       =     ]V+A\n"
+                             "         LDA   #A+]V\n";
+    std::vector<std::string> tables[2];
+    for (bool gathered : {false, true}) {
+        ASSERT_EQ(0, classify_text(text));
+        if (gathered) {
+            const symbol_lines lines = gather_symbol_lines(segment);
+            build_external_table(segment, lines.externals);
+            build_equivalence_table(segment, lines.equivalences);
+            build_variable_table(segment, lines.variables);
+        } else {
+            build_external_table(segment);
+            build_equivalence_table(segment);
+            build_variable_table(segment);
+        }
+        for (const auto& e : segment.tab_external.entries) tables[gathered].push_back("ext " + e->name);
+        for (const auto& e : segment.tab_equivalence.entries)
+            tables[gathered].push_back("equ " + e->name + " " + e->value);
+        for (const auto& e : segment.tab_variable.entries) tables[gathered].push_back("var " + e->name);
+        table_free(segment.tab_external);
+        table_free(segment.tab_equivalence);
+        table_free(segment.tab_variable);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ((std::vector<std::string>{"ext FAR", "equ A {2}+1", "equ B 2", "var ]V"}), tables[1]);
+}
+
 }  // namespace
