@@ -1,11 +1,13 @@
 #include "output/output_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
-#include <random>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -70,13 +72,26 @@ write_target find_write_target(const std::string& path) {
     return {write_target::replace, target, true};
 }
 
+// A number unlikely to repeat between the files of a run and between runs
+// side by side: the clock's nanoseconds, the target and the attempt, mixed.
+// The exclusive create below is what makes the name safe; the number only
+// keeps clashes rare. (A random device costs a processor query per file
+// here, dear on a virtual machine with a file per segment.)
+unsigned temporary_number(const std::string& target, int attempt) {
+    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    x ^= std::hash<std::string>{}(target) + 0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(attempt + 1);
+    x ^= reinterpret_cast<uintptr_t>(&target);  // differs between processes where addresses are laid out anew
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return static_cast<unsigned>(x ^ (x >> 31));
+}
+
 // Creates a file of a new name in the folder of `target`.
 std::FILE* create_temporary(const std::string& target, bool as_text, std::string& name) {
     size_t cut = target.find_last_of('/');
     std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-    std::random_device random;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        name = str_printf("%s.asm816-%08x.tmp", folder.c_str(), static_cast<unsigned>(random()));
+        name = str_printf("%s.asm816-%08x.tmp", folder.c_str(), temporary_number(target, attempt));
         std::FILE* file = std::fopen(name.c_str(), as_text ? "wx" : "wbx");
         if (file || errno != EEXIST) return file;
     }
