@@ -204,7 +204,7 @@ int build_object_code(omf_segment& segment) {
         checksum ^= byte;
     };
     try {
-        for (source_line* line : ordered_lines(segment)) {
+        for (source_line* line : ordered_lines<line_parts::first>(segment)) {
             if (!counts_for_object(*line) || line->size <= 0) continue;
             if (line->type == line_type::code) {
                 append(line->opcode_byte);

@@ -89,7 +89,7 @@ int replace_in_source(omf_segment& segment) {
 
 // Body line `at` of the macro; a new label line may go in front of it, so
 // `at` then moves on by one.
-int replace_in_macro_line(omf_segment& segment, macro& body, size_t& at) {
+int replace_in_macro_line(macro& body, size_t& at) {
     bool data = is_data_directive(body.lines[at].opcode);
     std::string message;
     int uses = uses_current_address(body.lines[at].operand, nullptr, message, data);
@@ -129,7 +129,7 @@ int replace_in_macros(omf_segment& segment) {
             if (names_current_address(line.label, line.opcode, line.operand)) {
                 line.opcode.clear();
                 line.operand.clear();
-            } else if (line.operand.find('*') != std::string::npos && replace_in_macro_line(segment, body, at) != 0) {
+            } else if (line.operand.find('*') != std::string::npos && replace_in_macro_line(body, at) != 0) {
                 return 1;
             }
         }
