@@ -115,7 +115,6 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
     size_t cut = segment.source_path.find_last_of("/\\");
     param.source_folder = cut == std::string::npos ? std::string() : segment.source_path.substr(0, cut + 1);
 
-    build_vocabulary(segment);
     stage("    o Loading Sources files...\n");
     load_segment_sources(segment.source_path, macro_folder, segment, std::move(loaded_master));
     apply_name_definitions(segment);
@@ -209,7 +208,7 @@ int build_object_code(omf_segment& segment) {
         checksum ^= byte;
     };
     try {
-        for (source_line* line : ordered_lines(segment)) {
+        for (source_line* line : ordered_lines<line_parts::first>(segment)) {
             if (!counts_for_object(*line) || line->size <= 0) continue;
             if (line->type == line_type::code) {
                 append(line->opcode_byte);

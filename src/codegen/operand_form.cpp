@@ -140,11 +140,23 @@ uint32_t reading_hash(const source_line& line) {
 
 }  // namespace
 
+// The forms were made in walk order, so their lines lie one after another
+// in the chain but apart in memory: on a segment too large for the cache,
+// the line `line_lookahead` forms ahead is asked for while one is cleared.
 operand_forms::~operand_forms() {
-    for (size_t i = 0; i < form_count_; ++i) {
+    auto forget = [this](size_t i) {
         operand_form& form = forms_[i / form_chunk][i % form_chunk];
         if (form.line->form == &form) form.line->form = nullptr;
+    };
+    size_t i = 0;
+    if (form_count_ >= lines_worth_asking_ahead) {
+        for (; i + line_lookahead < form_count_; ++i) {
+            const size_t ahead = i + line_lookahead;
+            __builtin_prefetch(forms_[ahead / form_chunk][ahead % form_chunk].line, 1);
+            forget(i);
+        }
     }
+    for (; i < form_count_; ++i) forget(i);
 }
 
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {

@@ -54,7 +54,7 @@ void apply_rep_sep(source_line& line, omf_segment& segment, char& m, char& x) {
 void process_widths(omf_segment& segment) {
     char m = '1';
     char x = '1';
-    for (source_line* line : ordered_lines(segment)) {
+    for (source_line* line : ordered_lines<line_parts::first>(segment)) {
         if (!line->active) continue;
         // A macro body written in the source only counts where it is expanded.
         bool definition = line->in_macro_definition == 1;

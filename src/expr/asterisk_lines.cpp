@@ -2,6 +2,7 @@
 
 #include "expr/current_address.h"
 #include "source/source_file.h"
+#include "source/vocabulary.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -13,9 +14,9 @@ bool names_current_address(std::string_view label, std::string_view opcode, std:
 }
 
 // Data directives take a comma list whose values are looked at one by one.
-bool is_data_directive(const omf_segment& segment, std::string_view opcode) {
-    for (const auto& entry : segment.tab_data.entries)
-        if (same_name_folded(entry->name, opcode)) return true;
+bool is_data_directive(std::string_view opcode) {
+    for (const word& entry : vocabulary::words)
+        if (entry.type == line_type::data && same_name_folded(entry.name, opcode)) return true;
     return false;
 }
 
@@ -88,8 +89,8 @@ int replace_in_source(omf_segment& segment) {
 
 // Body line `at` of the macro; a new label line may go in front of it, so
 // `at` then moves on by one.
-int replace_in_macro_line(omf_segment& segment, macro& body, size_t& at) {
-    bool data = is_data_directive(segment, body.lines[at].opcode);
+int replace_in_macro_line(macro& body, size_t& at) {
+    bool data = is_data_directive(body.lines[at].opcode);
     std::string message;
     int uses = uses_current_address(body.lines[at].operand, nullptr, message, data);
     if (!message.empty()) {
@@ -128,7 +129,7 @@ int replace_in_macros(omf_segment& segment) {
             if (names_current_address(line.label, line.opcode, line.operand)) {
                 line.opcode.clear();
                 line.operand.clear();
-            } else if (line.operand.find('*') != std::string::npos && replace_in_macro_line(segment, body, at) != 0) {
+            } else if (line.operand.find('*') != std::string::npos && replace_in_macro_line(body, at) != 0) {
                 return 1;
             }
         }

@@ -60,9 +60,9 @@ std::string information_line(const std::string& key, const omf_project& project)
 // the length does.
 std::string folded_text(std::string_view text) {
     size_t zero = text.find('\0');
-    std::string folded;
-    folded.reserve(text.size());
-    for (char c : text.substr(0, zero)) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string folded(text.substr(0, zero));
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (zero != std::string_view::npos) folded += '\0' + std::to_string(text.size());
     return folded;
 }

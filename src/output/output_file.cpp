@@ -1,11 +1,13 @@
 #include "output/output_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
-#include <random>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -48,15 +50,20 @@ struct write_target {
     enum { replace, in_place, refused } how = refused;
     std::string path;  // the file that is replaced or written
     bool existed = false;
+    fs::perms permissions = fs::perms::unknown;  // of the file replaced, when it existed
 };
 
-write_target find_write_target(const std::string& path) {
+// `native`: the path as native_path gives it. A path that is no link has
+// the same status read through or not, so it is read once.
+write_target find_write_target(const std::string& native) {
     std::error_code error;
-    std::string target = native_path(path);
-    fs::file_status status = fs::status(target, error);
+    std::string target = native;
+    const fs::file_status link_status = fs::symlink_status(target, error);
+    const bool is_link = fs::is_symlink(link_status);
+    fs::file_status status = is_link ? fs::status(target, error) : link_status;
     if (fs::is_directory(status)) return {};
     if (fs::exists(status) && !fs::is_regular_file(status)) return {write_target::in_place, target};
-    if (fs::is_symlink(fs::symlink_status(target, error))) {
+    if (is_link) {
         if (!fs::exists(status)) return {write_target::in_place, target};
         std::string resolved = fs::canonical(target, error).string();
         if (error) return {};
@@ -67,16 +74,29 @@ write_target find_write_target(const std::string& path) {
     std::FILE* probe = std::fopen(target.c_str(), "r+b");
     if (!probe) return {};
     std::fclose(probe);
-    return {write_target::replace, target, true};
+    return {write_target::replace, target, true, status.permissions()};
+}
+
+// A number unlikely to repeat between the files of a run and between runs
+// side by side: the clock's nanoseconds, the target and the attempt, mixed.
+// The exclusive create below is what makes the name safe; the number only
+// keeps clashes rare. (A random device costs a processor query per file
+// here, dear on a virtual machine with a file per segment.)
+unsigned temporary_number(const std::string& target, int attempt) {
+    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    x ^= std::hash<std::string>{}(target) + 0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(attempt + 1);
+    x ^= reinterpret_cast<uintptr_t>(&target);  // differs between processes where addresses are laid out anew
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return static_cast<unsigned>(x ^ (x >> 31));
 }
 
 // Creates a file of a new name in the folder of `target`.
 std::FILE* create_temporary(const std::string& target, bool as_text, std::string& name) {
     size_t cut = target.find_last_of('/');
     std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-    std::random_device random;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        name = str_printf("%s.asm816-%08x.tmp", folder.c_str(), static_cast<unsigned>(random()));
+        name = str_printf("%s.asm816-%08x.tmp", folder.c_str(), temporary_number(target, attempt));
         std::FILE* file = std::fopen(name.c_str(), as_text ? "wx" : "wbx");
         if (file || errno != EEXIST) return file;
     }
@@ -98,12 +118,13 @@ int64_t write_and_close(std::FILE* file, std::string_view bytes) {
 // only once every byte is written: a failed write leaves the earlier file,
 // if any, as it was, and no half-written file behind.
 int64_t write_whole_file(const std::string& path, std::string_view bytes, bool as_text) {
-    write_target target = find_write_target(path);
+    const std::string native = native_path(path);
+    write_target target = find_write_target(native);
     if (target.how == write_target::refused) return -1;
     if (target.how == write_target::in_place) {
         std::FILE* file = std::fopen(target.path.c_str(), as_text ? "w" : "wb");
         if (!file) return -1;
-        note_file_written(native_path(path));
+        note_file_written(native);
         return write_and_close(file, bytes);
     }
     std::string temporary;
@@ -112,9 +133,9 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
     int64_t written = write_and_close(file, bytes);
     std::error_code error;
     if (written == static_cast<int64_t>(bytes.size())) {
-        if (target.existed) fs::permissions(temporary, fs::status(target.path, error).permissions(), error);
+        if (target.existed) fs::permissions(temporary, target.permissions, error);
         if (std::rename(temporary.c_str(), target.path.c_str()) == 0) {
-            note_file_written(native_path(path));
+            note_file_written(native);
             return written;
         }
         written = -1;
@@ -124,7 +145,7 @@ int64_t write_whole_file(const std::string& path, std::string_view bytes, bool a
 }
 
 bool can_write_file(const std::string& path) {
-    write_target target = find_write_target(path);
+    write_target target = find_write_target(native_path(path));
     if (target.how != write_target::replace || target.existed) return target.how != write_target::refused;
     std::string temporary;
     std::FILE* file = create_temporary(target.path, false, temporary);

@@ -23,6 +23,9 @@ std::string unknown_line_text(const source_line& line, omf_segment& segment) {
     if (line.opcode.empty()) return str_printf("operand '%s' without an opcode", line.operand.c_str());
     if (is_vocabulary_word(line.opcode))
         return str_printf("'%s' cannot be used this way", line.opcode.c_str());
+    // The word tables are made here, for the few lines that need a close
+    // word: no other pass reads them.
+    if (segment.tab_opcode.entries.empty()) build_vocabulary(segment);
     std::vector<std::string_view> words;
     for (const auto* table : {&segment.tab_opcode, &segment.tab_directive, &segment.tab_data})
         for (const auto& entry : table->entries) words.push_back(entry->name);

@@ -97,12 +97,14 @@ constexpr size_t line_lookahead = 12;
 // from one walk to the next: asking ahead would cost steps and buy nothing.
 constexpr size_t lines_worth_asking_ahead = 32768;
 
-enum class line_parts : uint8_t { head, head_and_tail };
+// `first`: the walks' fields alone, for a walk that reads nothing else.
+enum class line_parts : uint8_t { first, head, head_and_tail };
 
 template <line_parts parts>
 inline void prefetch_line(const source_line* line) {
     const char* at = reinterpret_cast<const char*>(line);
     __builtin_prefetch(at);
+    if constexpr (parts == line_parts::first) return;
     __builtin_prefetch(at + 64);
     if constexpr (parts == line_parts::head_and_tail) __builtin_prefetch(at + sizeof(source_line) - 64, 1);
 }
