@@ -145,24 +145,22 @@ uint32_t reading_hash(const source_line& line) {
 // the line `line_lookahead` forms ahead is asked for while one is cleared.
 operand_forms::~operand_forms() {
     auto forget = [this](size_t i) {
-        operand_form& form = forms_[i / form_chunk][i % form_chunk];
+        operand_form& form = forms_[i];
         if (form.line->form == &form) form.line->form = nullptr;
     };
     size_t i = 0;
-    if (form_count_ >= lines_worth_asking_ahead) {
-        for (; i + line_lookahead < form_count_; ++i) {
+    if (forms_.size() >= lines_worth_asking_ahead) {
+        for (; i + line_lookahead < forms_.size(); ++i) {
             const size_t ahead = i + line_lookahead;
-            __builtin_prefetch(forms_[ahead / form_chunk][ahead % form_chunk].line, 1);
+            __builtin_prefetch(forms_[ahead].line, 1);
             forget(i);
         }
     }
-    for (; i < form_count_; ++i) forget(i);
+    for (; i < forms_.size(); ++i) forget(i);
 }
 
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
-    if (form_count_ % form_chunk == 0) forms_.push_back(std::make_unique<operand_form[]>(form_chunk));
-    operand_form& form = forms_.back()[form_count_ % form_chunk];
-    ++form_count_;
+    operand_form& form = forms_.add();
     line.form = &form;
     form.line = &line;
     form.err_line = line.op == op_id::err;
@@ -179,7 +177,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
             return form;
         }
     }
-    const auto number = static_cast<uint32_t>(reading_count_);
+    const auto number = static_cast<uint32_t>(readings_.size());
     operand_reading& fresh = add_reading(line);
     form.reading = &fresh;
     const operand_reading* model = text_readings ? values_model(*text_readings, line) : nullptr;
@@ -198,9 +196,7 @@ operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
 }
 
 operand_reading& operand_forms::add_reading(const source_line& line) {
-    if (reading_count_ % reading_chunk == 0) readings_.push_back(std::make_unique<operand_reading[]>(reading_chunk));
-    operand_reading& reading = readings_.back()[reading_count_ % reading_chunk];
-    ++reading_count_;
+    operand_reading& reading = readings_.add();
     reading.line = &line;
     return reading;
 }
@@ -212,7 +208,7 @@ operand_reading& operand_forms::add_reading(const source_line& line) {
     const size_t mask = known_.size() - 1;
     for (size_t i = hash & mask; known_[i].hash; i = (i + 1) & mask) {
         if (known_[i].hash != hash) continue;
-        operand_reading& first = readings_[known_[i].number / reading_chunk][known_[i].number % reading_chunk];
+        operand_reading& first = readings_[known_[i].number];
         if (!same_text(*first.line, line)) continue;
         for (operand_reading* model = &first; model; model = model->next_same_text)
             if (model->line->op == line.op) return model;

@@ -15,6 +15,7 @@
 #include "codegen/instruction.h"
 #include "expr/expression.h"
 #include "store/records.h"
+#include "store/stable_pool.h"
 
 // The shape around the operand's value(s); the index register is part of it.
 enum class form_kind : uint8_t {
@@ -165,10 +166,8 @@ private:
     // Forms and readings in blocks that never move.
     static constexpr size_t form_chunk = 4096;
     static constexpr size_t reading_chunk = 256;
-    std::vector<std::unique_ptr<operand_form[]>> forms_;
-    std::vector<std::unique_ptr<operand_reading[]>> readings_;
-    size_t form_count_ = 0;
-    size_t reading_count_ = 0;
+    stable_pool<operand_form, form_chunk> forms_;
+    stable_pool<operand_reading, reading_chunk> readings_;
     std::deque<std::string> unbraced_;  // operands less braces inside them; a deque never moves them
     std::vector<std::string_view> scratch_;
 };
