@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     fs::path source = folder / "bench.s";
     long lines = write_source(source, line_count);
 
-    std::ostream discard(nullptr);
+    string_output discard;
     auto start = std::chrono::steady_clock::now();
     int exit_code = run_main({"asm816", "-Q", source.string()}, discard);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fs::path previous = fs::current_path();
     fs::current_path(work_folder);
-    std::ostringstream out, err;
+    string_output out, err;
     std::tm clock{};  // a fixed date for DAT, so that a run can be repeated
     clock.tm_year = 2026 - 1900;
     // Every option that makes the run do more: listings, a definition,

@@ -89,8 +89,8 @@ run_outcome run_case(const fs::path& case_dir, const std::vector<std::string>& a
     auto before = snapshot(work);
     fs::path previous = fs::current_path();
     fs::current_path(work);
-    std::ostringstream out;
-    std::ostringstream err;
+    string_output out;
+    string_output err;
     std::vector<std::string> full{"asm816"};
     full.insert(full.end(), args.begin(), args.end());
     std::tm clock = fixed_clock();

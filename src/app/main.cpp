@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -7,9 +6,8 @@
 #include "store/store.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
     set_up_process_memory();
     std::vector<std::string> args(argv, argv + argc);
     leave_memory_to_exit(true);  // the process ends with the run
-    return run_main(args, std::cout);
+    return run_main(args, standard_output());
 }

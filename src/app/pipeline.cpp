@@ -1,7 +1,6 @@
 #include "app/pipeline.h"
 
 #include <new>
-#include <ostream>
 #include <strings.h>
 #include <unordered_set>
 #include <vector>

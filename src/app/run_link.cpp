@@ -4,7 +4,6 @@
 #include "app/run_link.h"
 
 #include <algorithm>
-#include <ostream>
 #include <strings.h>
 
 #include "app/pipeline.h"

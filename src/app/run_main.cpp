@@ -1,7 +1,6 @@
 #include "app/run_main.h"
 
 #include <filesystem>
-#include <iostream>
 #include <new>
 #include <optional>
 
@@ -80,7 +79,7 @@ namespace {
 
 // What the options alone answer: help, the version, a misused option or a
 // wrong number of paths. -1 when the run goes on.
-int answer_options(const run_options& options, const std::string& program, std::ostream& out) {
+int answer_options(const run_options& options, const std::string& program, text_output& out) {
     if (options.show_help || options.show_version) {
         out << (options.show_help ? help_text(program) : version_line());
         return 0;
@@ -121,7 +120,7 @@ std::unique_ptr<parameter> make_parameter(const run_options& options, const std:
 
 }  // namespace
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time, std::ostream* err) {
+int run_main(const std::vector<std::string>& args, text_output& out, const std::tm* fixed_time, text_output* err) {
     set_console(&out);
     set_diagnostics_stream(err);
     std::string program = args.empty() ? std::string("asm816") : args[0];

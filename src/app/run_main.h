@@ -4,9 +4,10 @@
 
 #include <array>
 #include <ctime>
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "store/text_output.h"
 
 // The four date texts of the DAT directive for a given local time.
 std::array<std::string, 4> make_date_texts(const std::tm& local_time);
@@ -15,5 +16,5 @@ std::array<std::string, 4> make_date_texts(const std::tm& local_time);
 // on `out`. `fixed_time`, when given, replaces the clock. The diagnostics of
 // --diagnostics=gnu go to `err` (standard error when none). Returns the exit
 // code.
-int run_main(const std::vector<std::string>& args, std::ostream& out, const std::tm* fixed_time = nullptr,
-             std::ostream* err = nullptr);
+int run_main(const std::vector<std::string>& args, text_output& out, const std::tm* fixed_time = nullptr,
+             text_output* err = nullptr);

@@ -1,7 +1,6 @@
 #include "app/run_source.h"
 
 #include <cstdio>
-#include <ostream>
 
 #include "app/pipeline.h"
 #include "app/run_link.h"

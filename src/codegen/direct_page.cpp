@@ -2,7 +2,6 @@
 // direct-page operand lies in page 0.
 
 #include <array>
-#include <ostream>
 #include <vector>
 
 #include "codegen/opcode_table.h"

@@ -1,4 +1,3 @@
-#include <ostream>
 
 #include "codegen/addresses.h"
 #include "codegen/line_walk.h"

@@ -2,7 +2,6 @@
 // operand or the processor widths (MX); ELSE switches branch, FIN closes.
 #include <optional>
 #include <span>
-#include <ostream>
 #include <string>
 #include <strings.h>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "expand/macro_definitions.h"
 
 #include <new>
-#include <ostream>
 
 #include "expand/macros.h"
 #include "source/source_file.h"

@@ -1,9 +1,6 @@
 // Macro files: the test that tells a USE of a macro file from a USE of a
 // source, and the reading of macro files into tab_macro and tab_equivalence.
-#include <fstream>
-#include <iterator>
 #include <new>
-#include <ostream>
 #include <strings.h>
 
 #include "expand/expansion.h"
@@ -31,18 +28,6 @@ std::string file_part(const std::string& name) {
 
 std::string with_source_suffix(const std::string& name) {
     return ends_with_nocase(name, ".s") ? name : name + ".s";
-}
-
-// Reads a file with the text-mode rules of the sources.
-bool read_macro_file_text(const std::string& path, std::string& text) {
-    const std::string found = find_file(path);
-    if (found.empty()) return false;
-    std::ifstream in(found, std::ios::binary);
-    if (!in) return false;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    note_file_read(found);
-    text = text_mode(raw);
-    return true;
 }
 
 std::unique_ptr<source_file> load_examined_file(const std::string& path) {
@@ -143,7 +128,7 @@ void load_macro_file(const std::string& macro_folder, const std::string& file_na
     std::string text;
     bool found = false;
     for (const std::string& path : macro_file_paths(macro_folder, file_name, use_line))
-        if ((found = read_macro_file_text(path, text))) break;
+        if ((found = read_text_file(path, text))) break;
     if (!found) {
         const std::string source_name = use_line.file ? use_line.file->name : std::string();
         raise_error(str_printf("Macro file '%s' not found (Source file '%s', line %d : use %s)", file_name.c_str(),

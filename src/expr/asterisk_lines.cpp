@@ -1,4 +1,3 @@
-#include <ostream>
 
 #include "expr/current_address.h"
 #include "source/source_file.h"

@@ -1,4 +1,3 @@
-#include <ostream>
 
 #include "expr/element_cutter.h"
 #include "source/source_file.h"

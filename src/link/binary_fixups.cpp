@@ -2,7 +2,6 @@
 // A record that cannot be patched is reported and skipped, and the others
 // are still tried, so that one link shows every such problem; the link then
 // fails, since the code would hold a wrong value.
-#include <ostream>
 
 #include "link/linker.h"
 #include "link/omf_format.h"

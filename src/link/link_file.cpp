@@ -1,7 +1,6 @@
 // Recognising a link file and reading it into a project: every directive in
 // file order, then the choice of the output mode and its checks.
 #include <new>
-#include <ostream>
 #include <strings.h>
 
 #include "link/link_file.h"

@@ -3,7 +3,6 @@
 // declared last (ASM).
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <strings.h>
 
 #include "link/link_file.h"

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <ostream>
 
 #include "link/omf_build.h"
 #include "store/diagnostics.h"

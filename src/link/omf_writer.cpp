@@ -2,7 +2,6 @@
 // built in memory and written in one go.
 #include <algorithm>
 #include <exception>
-#include <ostream>
 
 #include "link/omf_writer.h"
 #include "output/binary_file.h"

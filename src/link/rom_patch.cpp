@@ -1,11 +1,7 @@
 // Patching the output files of a link project into the sections of a ROM
 // image. The image is read, prepared and patched in memory and written once.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <strings.h>
 #include <vector>
 
@@ -13,6 +9,7 @@
 #include "output/output_file.h"
 #include "source/file_lookup.h"
 #include "source/source_file.h"
+#include "source/text_file.h"
 #include "store/diagnostics.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -41,11 +38,9 @@ rom_file read_rom_file(const std::string& path) {
     std::string found = open_path(path);
     std::error_code error;
     if (!std::filesystem::exists(found, error)) return {};
-    std::ifstream in(found, std::ios::binary);
-    if (!in || std::filesystem::is_directory(found, error)) return {true, std::nullopt};
-    bytes content(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return {true, std::nullopt};
-    return {false, std::move(content)};
+    std::string content;
+    if (std::filesystem::is_directory(found, error) || !read_whole_file(found, content)) return {true, std::nullopt};
+    return {false, bytes(content.begin(), content.end())};
 }
 
 // A section whose end lies below its start covers nothing.

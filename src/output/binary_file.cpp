@@ -4,7 +4,6 @@
 // A file that cannot be created or is written short is a failed output: the
 // writers say so and return 1, so that the run does not end as a success.
 #include <algorithm>
-#include <ostream>
 
 #include "output/binary_file.h"
 #include "output/output_file.h"

@@ -9,14 +9,13 @@
 // costs the same however long the record is.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "output/binary_file.h"
 #include "output/output_file.h"
+#include "source/text_file.h"
 #include "store/message.h"
 #include "store/store.h"
 
@@ -100,12 +99,9 @@ void drop_line(file_information_hold& hold, size_t position) {
 
 // Reads the record as it is on disk; false when it cannot be read.
 bool read_record(file_information_hold& hold) {
-    std::ifstream in(native_path(hold.path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    keep_lines_of(hold, content.str());
+    std::string content;
+    if (!read_whole_file(native_path(hold.path), content)) return false;
+    keep_lines_of(hold, content);
     return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
 #include <string_view>
 
 #include "output/output_file.h"

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <system_error>
 #include <unordered_set>
 #include <vector>

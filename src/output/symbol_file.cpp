@@ -1,7 +1,6 @@
 #include "output/symbol_file.h"
 
 #include <algorithm>
-#include <ostream>
 
 #include "expr/expression.h"
 #include "output/output_file.h"

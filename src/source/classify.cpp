@@ -1,7 +1,6 @@
 #include "source/classify.h"
 
 #include <bitset>
-#include <ostream>
 
 #include "source/classify_steps.h"
 #include "source/source_file.h"

@@ -1,5 +1,4 @@
 #include <new>
-#include <ostream>
 #include <unordered_set>
 
 #include "source/classify.h"

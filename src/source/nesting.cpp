@@ -1,4 +1,3 @@
-#include <ostream>
 #include <vector>
 
 #include "expr/expression.h"

@@ -1,4 +1,3 @@
-#include <ostream>
 #include <strings.h>
 
 #include "expand/macros.h"

@@ -44,6 +44,18 @@ bool read_file_bytes(const std::string& path, std::string& bytes, size_t limit) 
     return !failed;
 }
 
+bool read_whole_file(const std::string& native_path, std::string& bytes) {
+    bytes.clear();
+    std::FILE* file = std::fopen(native_path.c_str(), "rb");
+    if (!file) return false;
+    char block[16384];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";

@@ -1,4 +1,3 @@
-#include <ostream>
 
 #include "source/classify.h"
 #include "source/line_survey.h"

@@ -1,7 +1,5 @@
 #include "store/diagnostics.h"
 
-#include <ostream>
-
 #include "store/message.h"
 #include "store/store.h"
 

@@ -3,7 +3,6 @@
 #include "link/project.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -14,8 +13,8 @@ struct run_state {
     omf_segment* current_segment = nullptr;
     int verbosity = 0;
     int64_t anonid_counter = 1;
-    std::ostream* console = &std::cout;
-    std::ostream* diagnostics = &std::cerr;
+    text_output* console = &standard_output();
+    text_output* diagnostics = &standard_error();
     diagnostic_settings diagnostic_options;
     // When the process ends with the run, the project released last is kept
     // whole: the exit hands its memory back at once, where freeing every line
@@ -154,11 +153,13 @@ void free_source_files(omf_segment& segment) { segment.source_files.clear(); }
 
 int get_verbosity() { return state().verbosity; }
 void set_verbosity(int verbosity) { state().verbosity = verbosity; }
-std::ostream& console() { return *state().console; }
-void set_console(std::ostream* stream) { state().console = stream ? stream : &std::cout; }
+text_output& console() { return *state().console; }
+void set_console(text_output* stream) { state().console = stream ? stream : &standard_output(); }
 diagnostic_settings& diagnostic_options() { return state().diagnostic_options; }
-std::ostream& diagnostics_stream() { return *state().diagnostics; }
-void set_diagnostics_stream(std::ostream* stream) { state().diagnostics = stream ? stream : &std::cerr; }
+text_output& diagnostics_stream() { return *state().diagnostics; }
+void set_diagnostics_stream(text_output* stream) {
+    state().diagnostics = stream ? stream : &standard_error();
+}
 int64_t& anonid_counter() { return state().anonid_counter; }
 
 int compare_names(std::string_view a, std::string_view b, bool fold_case) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "store/records.h"
+#include "store/text_output.h"
 
 enum class store_action : int {
     reset_store = 1,
@@ -198,12 +198,12 @@ void note_file_written(const std::string& path);
 
 // Run-wide settings kept by the store.
 diagnostic_settings& diagnostic_options();
-std::ostream& diagnostics_stream();
-void set_diagnostics_stream(std::ostream* stream);  // none: standard error
+text_output& diagnostics_stream();
+void set_diagnostics_stream(text_output* stream);  // none: standard error
 int get_verbosity();
 void set_verbosity(int verbosity);
-std::ostream& console();
-void set_console(std::ostream* stream);
+text_output& console();
+void set_console(text_output* stream);  // none: standard output
 int64_t& anonid_counter();
 
 // ---- tables ----------------------------------------------------------------

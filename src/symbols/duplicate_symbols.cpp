@@ -1,6 +1,5 @@
 // The duplicate checks: a name defined twice as a label, twice as an
 // equivalence, or both ways.
-#include <ostream>
 #include <utility>
 
 #include "source/source_file.h"

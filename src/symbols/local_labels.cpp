@@ -3,7 +3,6 @@
 #include "symbols/local_labels.h"
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>

@@ -1,7 +1,6 @@
 // Variable labels: ]NAME on a line that is not a true variable is a label
 // that may be defined again; each definition gets a generated name, seen
 // from its own line up to the next definition of the same name.
-#include <ostream>
 #include <string>
 #include <strings.h>
 

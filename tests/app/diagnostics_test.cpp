@@ -28,7 +28,7 @@ run_output run_in(const temp_folder& folder, std::vector<std::string> args) {
     std::tm t{};
     t.tm_year = 2026 - 1900;
     t.tm_mday = 1;
-    std::ostringstream out, err;
+    string_output out, err;
     args.insert(args.begin(), "asm816");
     fs::path previous = fs::current_path();
     fs::current_path(folder.root());

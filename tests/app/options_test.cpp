@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "app/options.h"
 #include "app/run_main.h"
@@ -86,7 +85,7 @@ struct run_result {
 };
 
 run_result run(std::vector<std::string> args) {
-    std::ostringstream out;
+    string_output out;
     args.insert(args.begin(), "bin/asm816");
     int code = run_main(args, out);
     return {code, out.str()};

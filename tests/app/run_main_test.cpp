@@ -49,7 +49,7 @@ struct run_result {
 };
 
 run_result run(std::vector<std::string> args) {
-    std::ostringstream out;
+    string_output out;
     std::tm t = at(10, 0);
     args.insert(args.begin(), "prog/asm816");
     int code = run_main(args, out, &t);

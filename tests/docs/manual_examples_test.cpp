@@ -106,7 +106,7 @@ TEST(manual_examples, assemble_as_shown) {
         SCOPED_TRACE("asm block " + std::to_string(n + 1) + " of docs/manual.md:\n" + blocks[n]);
         temp_folder folder("manual_" + std::to_string(n));
         const std::string source = folder.write("t.s", blocks[n]);
-        std::ostringstream out;
+        string_output out;
         std::tm clock{};
         clock.tm_year = 126;
         clock.tm_mday = 1;

@@ -3,7 +3,6 @@
 // which needs root; they are skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -99,7 +98,7 @@ TEST_F(output_file, runs_on_a_full_disk_keep_the_earlier_outputs) {
     };
     for (const full_case& c : {full_case{"prog.s", "    Error : Can't write Object file '"},
                                full_case{"link.s", "    Error : Can't write ROM file '"}}) {
-        std::ostringstream out;
+        string_output out;
         std::tm clock{};
         int exit_code = run_main({"asm816", "-Q", small_disk.string() + "/" + c.master}, out, &clock);
         EXPECT_EQ(1, exit_code) << out.str();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,11 @@
 #include "store/records.h"
 #include "store/store.h"
 
-// The console written into `out` while the object lives; the stream before
+// The console written into `out` while the object lives; the output before
 // it comes back afterwards.
 struct captured_console {
-    std::ostringstream out;
-    std::ostream* previous = &console();
+    string_output out;
+    text_output* previous = &console();
 
     captured_console() { set_console(&out); }
     ~captured_console() { set_console(previous); }
