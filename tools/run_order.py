@@ -1,30 +1,43 @@
 #!/usr/bin/env python3
-"""run_order.py -- writes tools/run_order.ld, the list of code sections a run executes.
+r"""run_order.py -- writes tools/run_order.ld, the sections a run executes and reads.
 
-The kernel maps a program's text in windows of 64 KB around each page a run
-executes, so a run's resident text is the number of windows its code
-touches. The linker places the sections named in run_order.ld together at
-the start of the text, in the order given, and the rest after them: a run
-touches a few windows instead of nearly all of them. A section missing from
-the list (a new or renamed function) is only placed with the rest, so an
-old list costs resident pages, never correctness.
+The kernel maps a program's text and read-only data in windows of 64 KB
+around each page a run touches, so what a run has resident of the program
+is the number of windows it touches. The linker places the sections named
+in run_order.ld together, at the start of the text and after the other
+read-only data: a run touches a few windows instead of nearly all of them. A section missing from the list (a new or renamed
+function) is only placed with the rest, so an old list costs resident
+pages, never correctness.
 
 To make the list again (after large changes), from the project folder:
 
-    cmake -S . -B /tmp/order -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \\
+    cmake -S . -B /tmp/order -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
           -DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=/tmp/order/asm816.map
     cmake --build /tmp/order -j 4 --target asm816
     # one profile per run, the start-up first: an empty source, then the
     # 25,000-line program of the benchmark generator with -Q and with -V,
     # then a link project with -V, each in a folder of its own:
-    valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file=/tmp/order/1.out \\
+    valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file=/tmp/order/1.out \
              /tmp/order/asm816 -Q empty.s
     ...
-    python3 tools/run_order.py /tmp/order/asm816.map /tmp/order/1.out /tmp/order/2.out ... \\
+    # the start-up outside valgrind (the vDSO set-up), by single steps:
+    cc -O2 -o /tmp/trace_run tools/trace_run.c
+    /tmp/trace_run /tmp/order/0.out /tmp/order/asm816 -Q empty.s
+    # the data read, as instruction addresses are above:
+    valgrind --tool=lackey --trace-mem=yes --log-fd=3 /tmp/order/asm816 -Q prog.s 3>&1 >/dev/null |
+        sed -n 's/^ [LMS] 00\([4-9a-f][0-9a-f]\{5\}\),.*/0x\1 1/p' | sort -u > /tmp/order/data.out
+    python3 tools/run_order.py /tmp/order/asm816.map /tmp/order/0.out /tmp/order/1.out ... \
             > tools/run_order.ld
 
-Sections come in the order of the first profile that executes them, and in
-their present order within one profile.
+Each profile is read with the link map named before it. A trace of the
+data read by a program linked with the new list, given with that
+program's map, adds what moved: equal strings of several files are kept
+once, and which file keeps the copy depends on the layout.
+
+Code sections come in the order of the first profile that executes them,
+and in their present order within one profile. Data sections come smallest
+first, so that the part of a large table no run reads lies at the end,
+beside the data no run reads.
 """
 
 import bisect
@@ -56,7 +69,7 @@ def read_map(path):
             name = entry.group(1) or pending
             pending = None
             size = int(entry.group(3), 16)
-            if name and name.startswith(".text") and size:
+            if name and name.startswith((".text", ".rodata")) and size:
                 sections.append((int(entry.group(2), 16), size, entry.group(4), name))
     sections.sort()
     return sections
@@ -83,24 +96,50 @@ def executed_addresses(path):
     return addresses
 
 
-def pattern(file, section):
-    """The linker-script input pattern of one section of one file, or None."""
+def file_pattern(file):
+    """The linker-script pattern of an input file, or None."""
     member = re.match(r"^(?:.*/)?([^/(]+\.a)\(([^)]+)\)$", file)
     if member:
-        return "*%s:%s(%s)" % (member.group(1), member.group(2), section)
+        return "*%s:%s" % (member.group(1), member.group(2))
     if file.endswith(".o"):
-        return "*%s(%s)" % (file.split("/")[-1], section)
+        return "*" + file.split("/")[-1]
     return None
 
 
+def pattern(file, section):
+    """The linker-script input pattern of one section of one file, or None."""
+    f = file_pattern(file)
+    return "%s(%s)" % (f, section) if f else None
+
+
+def merged_data_of(file, section):
+    """The patterns of the strings and constants a code section may read.
+
+    Equal strings and constants of several files are kept once, so a trace
+    of the data read names whichever file kept the copy; the code's own
+    file may keep it in another layout. The strings of a function are in
+    sections named after it, its file's constants in .rodata.cst*.
+    """
+    f = file_pattern(file)
+    if not f:
+        return []
+    function = re.match(r"^\.text\.(?:unlikely\.|startup\.|hot\.)?(_Z.*|main)$", section)
+    strings = ".rodata.%s.str*" % function.group(1) if function else ".rodata.str*"
+    return ["%s(%s)" % (f, strings), "%s(.rodata.cst*)" % f]
+
+
 def main():
-    if len(sys.argv) < 3:
-        sys.exit("usage: run_order.py MAP PROFILE... > tools/run_order.ld")
-    sections = read_map(sys.argv[1])
-    starts = [s[0] for s in sections]
+    if len(sys.argv) < 3 or not sys.argv[1].endswith(".map"):
+        sys.exit("usage: run_order.py MAP PROFILE... [MAP PROFILE...]... > tools/run_order.ld")
     listed = set()
-    order = []
-    for profile in sys.argv[2:]:
+    code = []
+    merged = []
+    data = []
+    for profile in sys.argv[1:]:
+        if profile.endswith(".map"):  # the link map of the program the next profiles ran
+            sections = read_map(profile)
+            starts = [s[0] for s in sections]
+            continue
         hit = set()
         for address in executed_addresses(profile):
             i = bisect.bisect_right(starts, address) - 1
@@ -110,17 +149,32 @@ def main():
             p = pattern(sections[i][2], sections[i][3])
             if p and p not in listed:
                 listed.add(p)
-                order.append(p)
-    print("/* The code sections a run executes, placed first (made by tools/run_order.py). */")
+                if sections[i][3].startswith(".text"):
+                    code.append(p)
+                    merged += [m for m in merged_data_of(sections[i][2], sections[i][3]) if m not in merged]
+                else:
+                    data.append((sections[i][1], p))
+    print("/* The sections a run executes and reads, placed first (made by tools/run_order.py). */")
+    place(".text.run", code, "BEFORE .text")
+    # The read-only data starts on a page of its own, apart from the text.
+    place(".rodata.run", merged + [p for _, p in sorted(data) if p not in merged], "BEFORE .rodata",
+          ". = ALIGN(CONSTANT (MAXPAGESIZE));")
+
+
+def place(name, patterns, where, first=None):
+    if not patterns:
+        return
     print("SECTIONS")
     print("{")
-    print("  .text.run :")
+    if first:
+        print("  " + first)
+    print("  %s :" % name)
     print("  {")
-    for p in order:
+    for p in patterns:
         print("    " + p)
     print("  }")
     print("}")
-    print("INSERT BEFORE .text;")
+    print("INSERT %s;" % where)
 
 
 if __name__ == "__main__":
