@@ -4,10 +4,10 @@ r"""run_order.py -- writes tools/run_order.ld, the sections a run executes and r
 The kernel maps a program's text and read-only data in windows of 64 KB
 around each page a run touches, so what a run has resident of the program
 is the number of windows it touches. The linker places the sections named
-in run_order.ld together, at the start of the text and after the other
-read-only data: a run touches a few windows instead of nearly all of them. A section missing from the list (a new or renamed
-function) is only placed with the rest, so an old list costs resident
-pages, never correctness.
+in run_order.ld together, at the start of the text and at the start of the
+read-only data: a run touches a few windows instead of nearly all of them.
+A section missing from the list (a new or renamed function) is only placed
+with the rest, so an old list costs resident pages, never correctness.
 
 To make the list again (after large changes), from the project folder:
 
@@ -16,14 +16,16 @@ To make the list again (after large changes), from the project folder:
     cmake --build /tmp/order -j 4 --target asm816
     # one profile per run, the start-up first: an empty source, then the
     # 25,000-line program of the benchmark generator with -Q and with -V,
-    # then a link project with -V, each in a folder of its own:
+    # then a link project with -V, then a run that fails (the unwinder),
+    # each in a folder of its own:
     valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file=/tmp/order/1.out \
              /tmp/order/asm816 -Q empty.s
     ...
     # the start-up outside valgrind (the vDSO set-up), by single steps:
     cc -O2 -o /tmp/trace_run tools/trace_run.c
     /tmp/trace_run /tmp/order/0.out /tmp/order/asm816 -Q empty.s
-    # the data read, as instruction addresses are above:
+    # the data read (an empty source and the 25,000-line program), with
+    # the same addresses as the instructions above:
     valgrind --tool=lackey --trace-mem=yes --log-fd=3 /tmp/order/asm816 -Q prog.s 3>&1 >/dev/null |
         sed -n 's/^ [LMS] 00\([4-9a-f][0-9a-f]\{5\}\),.*/0x\1 1/p' | sort -u > /tmp/order/data.out
     python3 tools/run_order.py /tmp/order/asm816.map /tmp/order/0.out /tmp/order/1.out ... \
@@ -37,7 +39,8 @@ once, and which file keeps the copy depends on the layout.
 Code sections come in the order of the first profile that executes them,
 and in their present order within one profile. Data sections come smallest
 first, so that the part of a large table no run reads lies at the end,
-beside the data no run reads.
+beside the data no run reads. An error run also reads all of .eh_frame,
+which stays where it is.
 """
 
 import bisect
@@ -46,7 +49,7 @@ import sys
 
 
 def read_map(path):
-    """The code sections of a link map: (address, size, file, section)."""
+    """The code and read-only data sections of a link map: (address, size, file, section)."""
     sections = []
     started = False
     pending = None
@@ -76,7 +79,8 @@ def read_map(path):
 
 
 def executed_addresses(path):
-    """The instruction addresses of a callgrind profile made with --dump-instr=yes."""
+    """The addresses of a callgrind profile made with --dump-instr=yes, or of
+    a trace whose lines are "0x<address> 1" (trace_run, the data trace)."""
     addresses = set()
     current = 0
     with open(path) as lines:
