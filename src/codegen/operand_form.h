@@ -90,8 +90,8 @@ struct operand_reading {
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
     int8_t entry_no_direct_page = 0;
-    // The next reading of the same operand text and widths under another
-    // mnemonic: the readings of one text are found together.
+    // The next reading of the same operand text under another mnemonic or
+    // other widths: the readings of one text are found together.
     operand_reading* next_same_text = nullptr;
 
     operand_reading() = default;
@@ -147,12 +147,12 @@ private:
     void read_fresh(source_line& line, operand_reading& reading, omf_segment& segment);
     prepared_expression& prepare_first_value(operand_reading& reading, omf_segment& segment);
 
-    // The readings so far, found by their operand text and register widths:
-    // a line that writes an operand met before, under the same mnemonic and
-    // widths, shares that reading; under another mnemonic it takes the
-    // values of a reading of that text that prepares alike. A slot holds
-    // the hash of the text and widths (0: empty) and the number of the first
-    // reading of that text, from which the others are chained.
+    // The readings so far, found by their operand text: a line that writes
+    // an operand met before, under the same mnemonic and widths, shares that
+    // reading; under another mnemonic or other widths it takes the values of
+    // a reading of that text that prepares alike. A slot holds the hash of
+    // the text (0: empty) and the number of the first reading of that text,
+    // from which the others are chained.
     struct known_reading {
         uint32_t hash = 0;
         uint32_t number = 0;

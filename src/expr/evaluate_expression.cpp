@@ -276,10 +276,17 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     }
 }
 
-bool prepares_alike(const source_line& a, const source_line& b) {
+bool prepares_alike(const source_line& a, const source_line& b, bool widths_count) {
     const opcode_marks ma = read_opcode_marks(a), mb = read_opcode_marks(b);
-    return a.type == b.type && a.m_flag == b.m_flag && a.x_flag == b.x_flag && ma.pea == mb.pea &&
-           ma.block_move == mb.block_move && ma.allows_empty == mb.allows_empty;
+    const bool same_widths = !widths_count || (a.m_flag == b.m_flag && a.x_flag == b.x_flag);
+    return a.type == b.type && same_widths && ma.pea == mb.pea && ma.block_move == mb.block_move &&
+           ma.allows_empty == mb.allows_empty;
+}
+
+bool preparing_reads_widths(std::string_view operand) {
+    for (size_t i = 0; i + 1 < operand.size(); ++i)
+        if (folded_letter(operand[i]) == 'M' && folded_letter(operand[i + 1]) == 'X') return true;
+    return false;
 }
 
 void share_prepared(prepared_expression& to, const prepared_expression& from) {

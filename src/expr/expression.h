@@ -96,8 +96,12 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
 
 // Whether what preparing reads of a line (its type, widths and the opcodes
 // the evaluator treats apart) is the same for `a` and `b`: the same text
-// prepares alike for both.
-bool prepares_alike(const source_line& a, const source_line& b);
+// prepares alike for both. Without `widths_count`, the widths are not
+// compared: for a text that `preparing_reads_widths` says reads none.
+bool prepares_alike(const source_line& a, const source_line& b, bool widths_count = true);
+// Whether preparing `operand` may read the widths of its line: only an MX
+// element does, so a text without the two letters side by side reads none.
+bool preparing_reads_widths(std::string_view operand);
 // Makes `to` what `from` is, over the same tokens of the pool: for a line
 // that prepares alike from the same text. An evaluation leaves nothing in
 // the tokens that the next one reads, so both may be evaluated in turn.
