@@ -210,8 +210,8 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
 
     element_census census;
     if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
-        std::span<const expr_token> tokens(pool->tokens.data() + same_cut->first, same_cut->count);
-        e.failed = !count_elements(tokens, pool->sources.data() + same_cut->first, text, segment, census, nullptr);
+        std::span<const expr_token> tokens = pool->tokens(same_cut->first, same_cut->count);
+        e.failed = !count_elements(tokens, pool->sources(same_cut->first), text, segment, census, nullptr);
     } else {
         scratch.clear();
         if (!cut_elements(expression, expression_mode, scratch)) {

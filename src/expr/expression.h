@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <deque>
 #include <forward_list>
+#include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,13 +57,69 @@ struct token_source {
 };
 
 // The tokens of prepared expressions and where their values come from,
-// kept side by side: a prepared expression owns a range of both.
-struct token_pool {
-    explicit token_pool(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : tokens(memory), sources(memory) {}
-    std::pmr::vector<expr_token> tokens;
-    std::pmr::vector<token_source> sources;
+// kept side by side: a prepared expression owns a range of both, numbered
+// from its first. Tokens are placed in blocks that never move, each
+// expression's in one block, so that the pool takes about what its tokens
+// need, without the copies and the spare half of a growing array.
+class token_pool {
+public:
+    explicit token_pool(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+    ~token_pool();
+    token_pool(const token_pool&) = delete;
+    token_pool& operator=(const token_pool&) = delete;
+
+    // Places `tokens` side by side, their sources empty; gives the number
+    // of the first.
+    uint32_t place(std::span<const expr_token> placed) {
+        const auto count = static_cast<uint32_t>(placed.size());
+        if (end_ - next_ < count) add_block(count);
+        const uint32_t first = next_;
+        if (count == 0) return first;
+        const slot& at = slots_[first / slot_tokens];
+        std::uninitialized_copy_n(placed.data(), count, at.tokens + first % slot_tokens);
+        std::uninitialized_value_construct_n(at.sources + first % slot_tokens, count);
+        next_ = first + count;
+        return first;
+    }
+    // The tokens and sources from the number `first` on: `count` of them,
+    // as placed together.
+    std::span<expr_token> tokens(uint32_t first, uint32_t count) {
+        return count ? std::span<expr_token>(slots_[first / slot_tokens].tokens + first % slot_tokens, count)
+                     : std::span<expr_token>();
+    }
+    token_source* sources(uint32_t first) {
+        return slots_[first / slot_tokens].sources + first % slot_tokens;
+    }
+    const token_source* sources(uint32_t first) const {
+        return slots_[first / slot_tokens].sources + first % slot_tokens;
+    }
+    std::span<const expr_token> tokens(uint32_t first, uint32_t count) const {
+        return const_cast<token_pool&>(*this).tokens(first, count);
+    }
+
+    std::pmr::vector<expr_token> cut;      // where an operand is cut before its tokens are placed
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
+
+private:
+    // The numbers are handed out by slots of `slot_tokens`; a block takes
+    // one slot or more, in a row.
+    static constexpr uint32_t slot_tokens = 16;
+    static constexpr uint32_t first_block = 64;      // tokens
+    static constexpr uint32_t largest_block = 1024;  // tokens; an expression longer has a block of its own
+    struct slot {
+        expr_token* tokens;
+        token_source* sources;
+    };
+    struct block {
+        void* memory;
+        size_t bytes;
+    };
+    void add_block(uint32_t count);
+    std::pmr::memory_resource* memory_;
+    std::pmr::vector<slot> slots_;
+    std::pmr::vector<block> blocks_;
+    uint32_t next_ = 0;  // the number of the next token placed
+    uint32_t end_ = 0;   // the end of the last block's numbers
 };
 
 // An operand cut into tokens once, with its names looked up once, for
