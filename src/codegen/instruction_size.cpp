@@ -40,7 +40,8 @@ bool settled(const operand_estimate& e) { return !e.has_variables && !e.cut_fail
 // and a sizing that prints a message or weighs a variable is never settled.
 bool decodes_as_model(const source_line& line, const operand_reading& reading) {
     return reading.line != &line && reading.decoded && reading.looked_up &&
-           reading.looked_up_mode != address_mode::none && reading.decoded_direct_page == line.direct_page &&
+           reading.looked_up_mode != mode_number(address_mode::none) &&
+           reading.decoded_direct_page == line.direct_page &&
            reading.entry_no_direct_page == line.no_direct_page && settled(reading.value) && !reading.second;
 }
 
@@ -62,8 +63,8 @@ void size_err_line(source_line& line) {
 // mnemonic's id, which finds it at once.
 const opcode_entry* look_up(const source_line& line, operand_reading& reading, address_mode mode) {
     if (reading.line != &line) return find_line_opcode(line, mode);
-    if (reading.looked_up_mode != mode) {
-        reading.looked_up_mode = mode;
+    if (reading.looked_up_mode != mode_number(mode)) {
+        reading.looked_up_mode = static_cast<int8_t>(mode_number(mode));
         reading.looked_up = find_line_opcode(line, mode);
     }
     return reading.looked_up;

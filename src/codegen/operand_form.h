@@ -43,45 +43,25 @@ struct second_value {
 
 // What the passes read of an operand, once for all the lines that read it
 // alike (the same operand text, mnemonic and register widths): a line that
-// writes an operand met before shares the first line's reading. The
-// members go widest first, so that the small ones share the last bytes.
+// writes an operand met before shares the first line's reading. Every
+// reading of a run is kept to the end of its passes, so the members are
+// placed to leave no hole: the small ones fill the last bytes of the
+// records before them.
 struct operand_reading {
     // The line it was read from. The values are prepared as for it, which
     // is how they are for every line alike to it.
     const source_line* line = nullptr;
     // What the mode decoding weighs. It reads the operand without its
     // braces (the table keeps that text when the operand has braces).
-    operand_estimate value;
+    [[no_unique_address]] operand_estimate value;
+    form_kind kind = form_kind::implied;
+    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     // What the encoding evaluates: the operand less its index suffixes and
     // brackets, braces kept, cut at the comma of a block move. A view of
     // the line's operand.
     std::string_view encoded;
-    prepared_expression first_value;
-    std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding of `line` (its mode further
-    // down).
-    const opcode_entry* looked_up = nullptr;
-    // The value the encoding of `line` found in the walk `walk` for a size
-    // of `size`: an alike line of that size in the same walk gets the
-    // same, as the labels do not move within a walk.
-    struct kept_value {
-        int64_t value = 0;
-        external* external_ref = nullptr;
-        int32_t value24 = 0;
-        uint32_t walk = 0;  // 0: none kept
-        uint16_t value16 = 0;
-        uint8_t byte_count = 0;
-        int8_t shift = 0;
-        bool relocatable = false;
-        int8_t size = 0;
-        // Named nothing that moves or changes, and needs no record: the
-        // value of every alike line in every walk, whatever its size.
-        bool fixed = false;
-    } kept;
-    address_mode looked_up_mode = address_mode::none;
+    [[no_unique_address]] prepared_expression first_value;
     mnemonic_facts facts;
-    form_kind kind = form_kind::implied;
-    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
     // The inputs of the last decoding of `line`, as it left them, and the
     // mark it found on entry: an alike line decoded from the same marks
@@ -89,7 +69,30 @@ struct operand_reading {
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
+    std::unique_ptr<second_value> second;
+    // The value the encoding of `line` found in the walk `walk` for a size
+    // of `size`: an alike line of that size in the same walk gets the
+    // same, as the labels do not move within a walk. The low 16 bits a
+    // record is made of are those of `value24` when it is relocatable.
+    struct kept_value {
+        int64_t value = 0;
+        external* external_ref = nullptr;
+        int32_t value24 = 0;
+        uint32_t walk = 0;  // 0: none kept
+        uint8_t byte_count = 0;
+        int8_t shift = 0;
+        bool relocatable = false;
+        int8_t size = 0;
+        // Named nothing that moves or changes, and needs no record: the
+        // value of every alike line in every walk, whatever its size.
+        bool fixed = false;
+    };
+    [[no_unique_address]] kept_value kept;
     int8_t entry_no_direct_page = 0;
+    // The opcode lookup of the last decoding of `line`: the mode it asked
+    // for and the entry found.
+    int8_t looked_up_mode = mode_number(address_mode::none);
+    const opcode_entry* looked_up = nullptr;
     // The next reading of the same operand text under another mnemonic or
     // other widths: the readings of one text are found together.
     operand_reading* next_same_text = nullptr;
@@ -164,7 +167,7 @@ private:
     size_t known_count_ = 0;
 
     // Forms and readings in blocks that never move.
-    static constexpr size_t form_chunk = 4096;
+    static constexpr size_t form_chunk = 1024;
     static constexpr size_t reading_chunk = 256;
     stable_pool<operand_form, form_chunk> forms_;
     stable_pool<operand_reading, reading_chunk> readings_;

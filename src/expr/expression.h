@@ -129,13 +129,13 @@ private:
 // which must outlive it, or a text of the pool. `share_prepared` copies
 // every member: a new one goes there too.
 struct prepared_expression {
-    std::string_view rest;      // the operand after its prefix, as the tokens cut it
-    bool cut = false;           // false: an unterminated string, reported at every evaluation
-    bool allows_empty = false;  // BRK, COP and WDM may go without an operand
-    operand_facts facts;
-    uint32_t first = 0;  // its tokens in the pool
+    std::string_view rest;  // the operand after its prefix, as the tokens cut it
+    uint32_t first = 0;     // its tokens in the pool
     uint32_t count = 0;
     uint32_t failed_at = UINT32_MAX;  // the first value token that names nothing, if any
+    bool cut = false;                 // false: an unterminated string, reported at every evaluation
+    bool allows_empty = false;        // BRK, COP and WDM may go without an operand
+    operand_facts facts;
     // A variable or a "*" among the tokens: the value may change while the
     // labels stay where they are.
     bool varies = false;
