@@ -149,13 +149,14 @@ uint32_t reading_hash(const source_line& line) {
 operand_forms::~operand_forms() {
     auto forget = [this](size_t i) {
         operand_form& form = forms_[i];
-        if (form.line->form == &form) form.line->form = nullptr;
+        source_line* line = form_line(form);
+        if (line->form == &form) line->form = nullptr;
     };
     size_t i = 0;
     if (forms_.size() >= lines_worth_asking_ahead) {
         for (; i + line_lookahead < forms_.size(); ++i) {
             const size_t ahead = i + line_lookahead;
-            __builtin_prefetch(forms_[ahead].line, 1);
+            __builtin_prefetch(form_line(forms_[ahead]), 1);
             forget(i);
         }
     }
@@ -165,9 +166,8 @@ operand_forms::~operand_forms() {
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     operand_form& form = forms_.add();
     line.form = &form;
-    form.line = &line;
-    form.err_line = line.op == op_id::err;
-    if (form.err_line) {
+    form.line_and_decoding = reinterpret_cast<uintptr_t>(&line);
+    if (line.op == op_id::err) {
         form.reading = &add_reading(line);  // never read: the line is not decoded
         return form;
     }

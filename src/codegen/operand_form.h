@@ -104,16 +104,35 @@ struct operand_reading {
 
 // What one line holds of its own: the reading it shares, and the inputs of
 // its last decoding as that decoding left them. Every code line with an
-// operand has one, so it stays this small; the reading is found through a
-// pointer because every pass asks for it.
+// operand has one, so it stays this small: the inputs are three bits, kept
+// in the low bits of the line's address, which its alignment leaves free.
+// The reading is found through a pointer because every pass asks for it.
 struct operand_form {
-    source_line* line = nullptr;
     operand_reading* reading = nullptr;
-    bool err_line = false;  // ERR: evaluated once the addresses are final
-    bool decoded = false;
-    int8_t decoded_direct_page = 0;
-    int8_t decoded_no_direct_page = 0;
+    uintptr_t line_and_decoding = 0;  // see `form_line` and `decoded_alike_marks`
 };
+
+namespace form_bits {
+constexpr uintptr_t decoded = 1, direct_page = 2, no_direct_page = 4, all = 7;
+static_assert(alignof(source_line) > all);
+}  // namespace form_bits
+
+inline source_line* form_line(const operand_form& form) {
+    return reinterpret_cast<source_line*>(form.line_and_decoding & ~form_bits::all);
+}
+// The bits of a decoding of `line` from its present direct-page marks.
+inline uintptr_t decoding_bits(const source_line& line) {
+    static_assert(form_bits::direct_page == 2 && form_bits::no_direct_page == 4);
+    return form_bits::decoded | uintptr_t{line.direct_page} << 1 | uintptr_t{line.no_direct_page} << 2;
+}
+// Notes that the line was decoded, with the marks it has now.
+inline void note_decoding(operand_form& form, const source_line& line) {
+    form.line_and_decoding = (form.line_and_decoding & ~form_bits::all) | decoding_bits(line);
+}
+// Whether the last decoding of the line left the marks it has now.
+inline bool decoded_alike_marks(const operand_form& form, const source_line& line) {
+    return (form.line_and_decoding & form_bits::all) == decoding_bits(line);
+}
 
 // The forms of the lines of one run of the passes, their readings, and the
 // tokens of the prepared values. A line points to its form through
