@@ -213,8 +213,19 @@ operand_reading& operand_forms::add_reading(const source_line& line) {
         if (known_[i].hash != hash) continue;
         operand_reading& first = readings_[known_[i].number];
         if (!same_text(*first.line, line)) continue;
-        for (operand_reading* model = &first; model; model = model->next_same_text)
-            if (same_mnemonic_and_widths(*model->line, line)) return model;
+        if (same_mnemonic_and_widths(*first.line, line)) return &first;
+        for (operand_reading *before = &first, *model = first.next_same_text; model;
+             before = model, model = model->next_same_text) {
+            if (!same_mnemonic_and_widths(*model->line, line)) continue;
+            // Alike lines come together (a macro's, a loop's): the one
+            // found goes next to the first, to be found at once again.
+            if (before != &first) {
+                before->next_same_text = model->next_same_text;
+                model->next_same_text = first.next_same_text;
+                first.next_same_text = model;
+            }
+            return model;
+        }
         text_readings = &first;
         return nullptr;
     }

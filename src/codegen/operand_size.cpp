@@ -209,7 +209,11 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     expression = expression_of(e);
 
     element_census census;
-    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
+    // The two are most often the same piece of the operand.
+    const bool same_text = same_cut && ((same_cut->rest.data() == expression.data() &&
+                                         same_cut->rest.size() == expression.size()) ||
+                                        same_cut->rest == expression);
+    if (same_text && pool && same_cut->cut) {
         std::span<const expr_token> tokens = pool->tokens(same_cut->first, same_cut->count);
         e.failed = !count_elements(tokens, pool->sources(same_cut->first), text, segment, census, nullptr);
     } else {
