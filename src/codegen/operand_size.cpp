@@ -215,7 +215,7 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
                                         same_cut->rest == expression);
     if (same_text && pool && same_cut->cut) {
         std::span<const expr_token> tokens = pool->tokens(same_cut->first, same_cut->count);
-        e.failed = !count_elements(tokens, pool->sources(same_cut->first), text, segment, census, nullptr);
+        e.failed = !count_elements(tokens, pool->sources(same_cut->first, same_cut->count), text, segment, census, nullptr);
     } else {
         scratch.clear();
         if (!cut_elements(expression, expression_mode, scratch)) {

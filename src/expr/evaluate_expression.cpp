@@ -172,7 +172,7 @@ struct token_range {
 };
 
 token_range range_of(token_pool& pool, const prepared_expression& prepared) {
-    return {pool.tokens(prepared.first, prepared.count), prepared.count ? pool.sources(prepared.first) : nullptr};
+    return {pool.tokens(prepared.first, prepared.count), pool.sources(prepared.first, prepared.count)};
 }
 
 // Finds the source of the token `i` of `range` (nothing to find for an

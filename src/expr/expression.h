@@ -82,19 +82,19 @@ public:
         return first;
     }
     // The tokens and sources from the number `first` on: `count` of them,
-    // as placed together.
+    // as placed together (none when `count` is 0).
     std::span<expr_token> tokens(uint32_t first, uint32_t count) {
         return count ? std::span<expr_token>(slots_[first / slot_tokens].tokens + first % slot_tokens, count)
                      : std::span<expr_token>();
     }
-    token_source* sources(uint32_t first) {
-        return slots_[first / slot_tokens].sources + first % slot_tokens;
-    }
-    const token_source* sources(uint32_t first) const {
-        return slots_[first / slot_tokens].sources + first % slot_tokens;
+    token_source* sources(uint32_t first, uint32_t count) {
+        return count ? slots_[first / slot_tokens].sources + first % slot_tokens : nullptr;
     }
     std::span<const expr_token> tokens(uint32_t first, uint32_t count) const {
         return const_cast<token_pool&>(*this).tokens(first, count);
+    }
+    const token_source* sources(uint32_t first, uint32_t count) const {
+        return const_cast<token_pool&>(*this).sources(first, count);
     }
 
     std::pmr::vector<expr_token> cut;      // where an operand is cut before its tokens are placed

@@ -247,6 +247,20 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     EXPECT_NE(tokens_of(23), tokens_of(13));
 }
 
+// An operand that is only a prefix prepares to no token: the first reading
+// of a table may be one (its pool holds no block yet).
+TEST_F(OperandForm, AnOperandOfAPrefixAloneIsReadFirst) {
+    for (const char* operand : {"#", ">", "#<"}) {
+        operand_forms table;
+        source_line& line = code("LDA", operand);
+        operand_reading& reading = table.reading(table.of(line, segment));
+        EXPECT_EQ(reading.first_value.count, 0u) << operand;
+        expression_result prepared = evaluate_prepared(table.first_value(reading, segment), table.tokens, &line, 2, segment);
+        EXPECT_EQ(prepared.message, evaluate_expression(line.operand.view(), &line, 2, segment).message) << operand;
+        EXPECT_EQ(prepared.message, "Empty expression") << operand;
+    }
+}
+
 // The readings of one text under other widths are found together: a text
 // that names no MX takes the prepared values of the first reading, a text
 // with an MX element is prepared for its own widths. Each line still
