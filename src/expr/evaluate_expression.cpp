@@ -253,7 +253,8 @@ bool evaluate_lone_value(const token_source& source, const operand_facts& facts,
 // The sources of the tokens of `range`, and what they tell of the value.
 // Reading stops at the first element that names nothing: the evaluation
 // stops there too.
-void find_sources(prepared_expression& prepared, token_range range, const source_line* line, omf_segment& segment) {
+[[gnu::always_inline]] inline void find_sources(prepared_expression& prepared, token_range range, const source_line* line,
+                                              omf_segment& segment) {
     std::string unused;
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (!find_token_source(range, i, line, segment, unused)) {
