@@ -172,7 +172,9 @@ struct token_range {
 };
 
 token_range range_of(token_pool& pool, const prepared_expression& prepared) {
-    return {pool.tokens(prepared.first, prepared.count), pool.sources(prepared.first, prepared.count)};
+    token_range range{{}, nullptr};
+    if (prepared.count) pool.find(prepared.first, prepared.count, range.tokens, range.sources);
+    return range;
 }
 
 // Finds the source of the token `i` of `range` (nothing to find for an

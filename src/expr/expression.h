@@ -96,6 +96,12 @@ public:
     const token_source* sources(uint32_t first, uint32_t count) const {
         return const_cast<token_pool&>(*this).sources(first, count);
     }
+    // Both at once, for `count` of at least 1.
+    void find(uint32_t first, uint32_t count, std::span<expr_token>& tokens, token_source*& sources) {
+        const slot& at = slots_[first / slot_tokens];
+        tokens = std::span<expr_token>(at.tokens + first % slot_tokens, count);
+        sources = at.sources + first % slot_tokens;
+    }
 
     std::pmr::vector<expr_token> cut;      // where an operand is cut before its tokens are placed
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
