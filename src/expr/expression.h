@@ -68,7 +68,7 @@ public:
     token_pool(const token_pool&) = delete;
     token_pool& operator=(const token_pool&) = delete;
 
-    // Places `tokens` side by side, their sources empty; gives the number
+    // Places the `placed` tokens side by side, their sources empty; gives the number
     // of the first.
     uint32_t place(std::span<const expr_token> placed) {
         const auto count = static_cast<uint32_t>(placed.size());
