@@ -71,10 +71,9 @@ operand_value evaluate_and_keep(source_line& line, operand_reading& reading, ope
     const bool fixed = !reading.split_block && !prepared.varies && !prepared.named && result.relocatable == 0 &&
                        !result.external_ref;
     if (fixed || (steady && reading.line == &line)) {
-        reading.kept = {result.value,      result.external_ref, static_cast<int32_t>(result.value24),
-                        forms.walk(),      result.value16,      result.byte_count,
-                        result.shift,      result.relocatable != 0, static_cast<int8_t>(line.size),
-                        fixed};
+        reading.kept = {result.value,       result.external_ref,    static_cast<int32_t>(result.value24),
+                        forms.walk(),       result.byte_count,      result.shift,
+                        result.relocatable != 0, static_cast<int8_t>(line.size), fixed};
     }
     return result;
 }
@@ -89,15 +88,16 @@ operand_value first_value_of(source_line& line, operand_reading& reading, operan
         // A record's shape is never read for a fixed value: only the value
         // and its low 24 bits count.
         const operand_reading::kept_value& kept = reading.kept;
-        return operand_value{kept.value, 0, kept.byte_count, kept.shift, kept.value16, kept.value24, nullptr};
+        return operand_value{kept.value, 0, kept.byte_count, kept.shift, 0, kept.value24, nullptr};
     }
     prepared_expression& prepared = forms.first_value(reading, segment);
     const bool steady =
         !reading.split_block && !prepared.varies && forms.walk() != 0 && line.size > 0 && line.size <= 4;
     if (steady && reading.line != &line && reading.kept.walk == forms.walk() && reading.kept.size == line.size) {
         const operand_reading::kept_value& kept = reading.kept;  // a value that evaluated without a message
-        return operand_value{kept.value,   kept.relocatable, kept.byte_count,  kept.shift,
-                             kept.value16, kept.value24,     kept.external_ref};
+        const auto value16 = static_cast<uint16_t>(kept.relocatable ? kept.value24 & 0xFFFF : 0);
+        return operand_value{kept.value, kept.relocatable, kept.byte_count, kept.shift,
+                             value16,    kept.value24,     kept.external_ref};
     }
     return evaluate_and_keep(line, reading, forms, prepared, steady, field_size, segment);
 }

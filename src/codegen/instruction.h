@@ -52,13 +52,13 @@ bool is_block_move(const source_line& line);
 // The marks are bits: every code line keeps two estimates' worth of them.
 struct operand_estimate {
     std::string_view text;  // as written, for the messages
+    int symbols = 0;        // labels and externals met
     bool empty : 1 = false;
     bool cut_failed : 1 = false;  // an unterminated string, reported at every use
     bool failed : 1 = false;      // an element that cannot be sized
     bool immediate : 1 = false, force_long : 1 = false, force_absolute : 1 = false;
     bool has_variables : 1 = false;
     uint8_t fixed_max = 0;  // largest element other than the variables
-    int symbols = 0;        // labels and externals met
 };
 
 // Judges `text`; `scratch` holds the elements while it does. When

@@ -40,7 +40,8 @@ bool settled(const operand_estimate& e) { return !e.has_variables && !e.cut_fail
 // and a sizing that prints a message or weighs a variable is never settled.
 bool decodes_as_model(const source_line& line, const operand_reading& reading) {
     return reading.line != &line && reading.decoded && reading.looked_up &&
-           reading.looked_up_mode != address_mode::none && reading.decoded_direct_page == line.direct_page &&
+           reading.looked_up_mode != mode_number(address_mode::none) &&
+           reading.decoded_direct_page == line.direct_page &&
            reading.entry_no_direct_page == line.no_direct_page && settled(reading.value) && !reading.second;
 }
 
@@ -62,8 +63,8 @@ void size_err_line(source_line& line) {
 // mnemonic's id, which finds it at once.
 const opcode_entry* look_up(const source_line& line, operand_reading& reading, address_mode mode) {
     if (reading.line != &line) return find_line_opcode(line, mode);
-    if (reading.looked_up_mode != mode) {
-        reading.looked_up_mode = mode;
+    if (reading.looked_up_mode != mode_number(mode)) {
+        reading.looked_up_mode = static_cast<int8_t>(mode_number(mode));
         reading.looked_up = find_line_opcode(line, mode);
     }
     return reading.looked_up;
@@ -76,9 +77,7 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
     const int8_t entry_no_direct_page = line.no_direct_page;
     std::string message;
     address_mode mode = decode_address_mode(line, reading, segment, message);
-    form.decoded = true;
-    form.decoded_direct_page = line.direct_page;
-    form.decoded_no_direct_page = line.no_direct_page;
+    note_decoding(form, line);
     if (reading.line == &line) {
         reading.decoded = true;
         reading.decoded_direct_page = line.direct_page;
@@ -90,13 +89,12 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
     if (line.size <= 0) raise_undecodable(line, segment, message);
 }
 
-void decode_line(source_line& line, operand_form& form, operand_reading& reading, omf_segment& segment) {
-    if (form.err_line) return size_err_line(line);
+[[gnu::always_inline]] inline void decode_line(source_line& line, operand_form& form, operand_reading& reading,
+                                             omf_segment& segment) {
+    if (line.op == op_id::err) return size_err_line(line);
     if (!decodes_as_model(line, reading)) return decode_afresh(line, form, reading, segment);
     line.no_direct_page = reading.decoded_no_direct_page;
-    form.decoded = true;
-    form.decoded_direct_page = line.direct_page;
-    form.decoded_no_direct_page = line.no_direct_page;
+    note_decoding(form, line);
     set_decoded(line, *reading.looked_up);
 }
 
@@ -105,8 +103,7 @@ void decode_line(source_line& line, operand_form& form, operand_reading& reading
 // whose sizing prints a message is decoded every time, so that it prints
 // as often.
 bool decoded_alike(const source_line& line, const operand_form& form, const operand_reading& reading) {
-    return form.decoded && line.direct_page == form.decoded_direct_page &&
-           line.no_direct_page == form.decoded_no_direct_page && settled(reading.value) &&
+    return decoded_alike_marks(form, line) && settled(reading.value) &&
            (!reading.second || settled(reading.second->estimate));
 }
 

@@ -104,11 +104,14 @@ std::string_view without_braces(std::string_view operand, std::deque<std::string
 // The reading of a form depends on the operand text, the mnemonic (its
 // sizes, PEA, MVN and MVP, BRK, COP and WDM) and the register widths (the
 // immediate sizes, the MX element): lines alike in these read alike. Lines
-// of the same text and widths are found together; the mnemonic tells them
-// apart.
+// of the same text are found together; the mnemonic and the widths tell
+// them apart.
 bool same_text(const source_line& a, const source_line& b) {
-    return a.m_flag == b.m_flag && a.x_flag == b.x_flag && a.type == b.type &&
-           same_exact_name(a.operand.view(), b.operand.view());
+    return a.type == b.type && same_exact_name(a.operand.view(), b.operand.view());
+}
+
+bool same_mnemonic_and_widths(const source_line& a, const source_line& b) {
+    return a.op == b.op && a.m_flag == b.m_flag && a.x_flag == b.x_flag;
 }
 
 // A line can share a form when its mnemonic is known by its id. A line
@@ -117,22 +120,22 @@ bool may_share(const source_line& line) {
     return line.op != op_id::none && line.type == line_type::code && !line.operand.empty();
 }
 
-// A reading of the same text and widths under a mnemonic whose values are
+// A reading of the same text under a mnemonic and widths whose values are
 // prepared as for this line's: its shape, estimate and first value are
-// this line's too. A block move splits its operand: it reads its own.
+// this line's too (the shape and the estimate read the text alone). A
+// block move splits its operand: it reads its own.
 const operand_reading* values_model(const operand_reading& text_readings, const source_line& line) {
     if (is_block_move(line)) return nullptr;
+    const bool widths_count = preparing_reads_widths(line.operand.view());
     for (const operand_reading* model = &text_readings; model; model = model->next_same_text)
-        if (prepares_alike(*model->line, line)) return model;
+        if (prepares_alike(*model->line, line, widths_count)) return model;
     return nullptr;
 }
 
 // The hash of what `same_text` compares: the operand read a word at a
-// time, then the widths mixed in, so that the low bits pick the slot.
+// time, then mixed again, so that the low bits pick the slot.
 uint32_t reading_hash(const source_line& line) {
-    uint64_t hash = exact_name_hash(line.operand.view()) ^
-                    (static_cast<uint64_t>(static_cast<unsigned char>(line.m_flag)) << 8 |
-                     static_cast<unsigned char>(line.x_flag));
+    uint64_t hash = exact_name_hash(line.operand.view());
     hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
     return folded ? folded : 1;
@@ -146,13 +149,14 @@ uint32_t reading_hash(const source_line& line) {
 operand_forms::~operand_forms() {
     auto forget = [this](size_t i) {
         operand_form& form = forms_[i];
-        if (form.line->form == &form) form.line->form = nullptr;
+        source_line* line = form_line(form);
+        if (line->form == &form) line->form = nullptr;
     };
     size_t i = 0;
     if (forms_.size() >= lines_worth_asking_ahead) {
         for (; i + line_lookahead < forms_.size(); ++i) {
             const size_t ahead = i + line_lookahead;
-            __builtin_prefetch(forms_[ahead].line, 1);
+            __builtin_prefetch(form_line(forms_[ahead]), 1);
             forget(i);
         }
     }
@@ -162,9 +166,8 @@ operand_forms::~operand_forms() {
 operand_form& operand_forms::read(source_line& line, omf_segment& segment) {
     operand_form& form = forms_.add();
     line.form = &form;
-    form.line = &line;
-    form.err_line = line.op == op_id::err;
-    if (form.err_line) {
+    form.line_and_decoding = reinterpret_cast<uintptr_t>(&line);
+    if (line.op == op_id::err) {
         form.reading = &add_reading(line);  // never read: the line is not decoded
         return form;
     }
@@ -210,8 +213,19 @@ operand_reading& operand_forms::add_reading(const source_line& line) {
         if (known_[i].hash != hash) continue;
         operand_reading& first = readings_[known_[i].number];
         if (!same_text(*first.line, line)) continue;
-        for (operand_reading* model = &first; model; model = model->next_same_text)
-            if (model->line->op == line.op) return model;
+        if (same_mnemonic_and_widths(*first.line, line)) return &first;
+        for (operand_reading *before = &first, *model = first.next_same_text; model;
+             before = model, model = model->next_same_text) {
+            if (!same_mnemonic_and_widths(*model->line, line)) continue;
+            // Alike lines come together (a macro's, a loop's): the one
+            // found goes next to the first, to be found at once again.
+            if (before != &first) {
+                before->next_same_text = model->next_same_text;
+                model->next_same_text = first.next_same_text;
+                first.next_same_text = model;
+            }
+            return model;
+        }
         text_readings = &first;
         return nullptr;
     }

@@ -43,45 +43,25 @@ struct second_value {
 
 // What the passes read of an operand, once for all the lines that read it
 // alike (the same operand text, mnemonic and register widths): a line that
-// writes an operand met before shares the first line's reading. The
-// members go widest first, so that the small ones share the last bytes.
+// writes an operand met before shares the first line's reading. Every
+// reading of a run is kept to the end of its passes, so the members are
+// placed to leave no hole: the small ones fill the last bytes of the
+// records before them.
 struct operand_reading {
     // The line it was read from. The values are prepared as for it, which
     // is how they are for every line alike to it.
     const source_line* line = nullptr;
     // What the mode decoding weighs. It reads the operand without its
     // braces (the table keeps that text when the operand has braces).
-    operand_estimate value;
+    [[no_unique_address]] operand_estimate value;
+    form_kind kind = form_kind::implied;
+    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     // What the encoding evaluates: the operand less its index suffixes and
     // brackets, braces kept, cut at the comma of a block move. A view of
     // the line's operand.
     std::string_view encoded;
-    prepared_expression first_value;
-    std::unique_ptr<second_value> second;
-    // The opcode lookup of the last decoding of `line` (its mode further
-    // down).
-    const opcode_entry* looked_up = nullptr;
-    // The value the encoding of `line` found in the walk `walk` for a size
-    // of `size`: an alike line of that size in the same walk gets the
-    // same, as the labels do not move within a walk.
-    struct kept_value {
-        int64_t value = 0;
-        external* external_ref = nullptr;
-        int32_t value24 = 0;
-        uint32_t walk = 0;  // 0: none kept
-        uint16_t value16 = 0;
-        uint8_t byte_count = 0;
-        int8_t shift = 0;
-        bool relocatable = false;
-        int8_t size = 0;
-        // Named nothing that moves or changes, and needs no record: the
-        // value of every alike line in every walk, whatever its size.
-        bool fixed = false;
-    } kept;
-    address_mode looked_up_mode = address_mode::none;
+    [[no_unique_address]] prepared_expression first_value;
     mnemonic_facts facts;
-    form_kind kind = form_kind::implied;
-    bool split_block = false;  // MVN, MVP: the encoding evaluates two values
     bool first_prepared = false;
     // The inputs of the last decoding of `line`, as it left them, and the
     // mark it found on entry: an alike line decoded from the same marks
@@ -89,9 +69,32 @@ struct operand_reading {
     bool decoded = false;
     int8_t decoded_direct_page = 0;
     int8_t decoded_no_direct_page = 0;
+    std::unique_ptr<second_value> second;
+    // The value the encoding of `line` found in the walk `walk` for a size
+    // of `size`: an alike line of that size in the same walk gets the
+    // same, as the labels do not move within a walk. The low 16 bits a
+    // record is made of are those of `value24` when it is relocatable.
+    struct kept_value {
+        int64_t value = 0;
+        external* external_ref = nullptr;
+        int32_t value24 = 0;
+        uint32_t walk = 0;  // 0: none kept
+        uint8_t byte_count = 0;
+        int8_t shift = 0;
+        bool relocatable = false;
+        int8_t size = 0;
+        // Named nothing that moves or changes, and needs no record: the
+        // value of every alike line in every walk, whatever its size.
+        bool fixed = false;
+    };
+    [[no_unique_address]] kept_value kept;
     int8_t entry_no_direct_page = 0;
-    // The next reading of the same operand text and widths under another
-    // mnemonic: the readings of one text are found together.
+    // The opcode lookup of the last decoding of `line`: the mode it asked
+    // for and the entry found.
+    int8_t looked_up_mode = mode_number(address_mode::none);
+    const opcode_entry* looked_up = nullptr;
+    // The next reading of the same operand text under another mnemonic or
+    // other widths: the readings of one text are found together.
     operand_reading* next_same_text = nullptr;
 
     operand_reading() = default;
@@ -101,16 +104,35 @@ struct operand_reading {
 
 // What one line holds of its own: the reading it shares, and the inputs of
 // its last decoding as that decoding left them. Every code line with an
-// operand has one, so it stays this small; the reading is found through a
-// pointer because every pass asks for it.
+// operand has one, so it stays this small: the inputs are three bits, kept
+// in the low bits of the line's address, which its alignment leaves free.
+// The reading is found through a pointer because every pass asks for it.
 struct operand_form {
-    source_line* line = nullptr;
     operand_reading* reading = nullptr;
-    bool err_line = false;  // ERR: evaluated once the addresses are final
-    bool decoded = false;
-    int8_t decoded_direct_page = 0;
-    int8_t decoded_no_direct_page = 0;
+    uintptr_t line_and_decoding = 0;  // see `form_line` and `decoded_alike_marks`
 };
+
+namespace form_bits {
+constexpr uintptr_t decoded = 1, direct_page = 2, no_direct_page = 4, all = 7;
+static_assert(alignof(source_line) > all);
+}  // namespace form_bits
+
+inline source_line* form_line(const operand_form& form) {
+    return reinterpret_cast<source_line*>(form.line_and_decoding & ~form_bits::all);
+}
+// The bits of a decoding of `line` from its present direct-page marks.
+inline uintptr_t decoding_bits(const source_line& line) {
+    static_assert(form_bits::direct_page == 2 && form_bits::no_direct_page == 4);
+    return form_bits::decoded | uintptr_t{line.direct_page} << 1 | uintptr_t{line.no_direct_page} << 2;
+}
+// Notes that the line was decoded, with the marks it has now.
+inline void note_decoding(operand_form& form, const source_line& line) {
+    form.line_and_decoding = (form.line_and_decoding & ~form_bits::all) | decoding_bits(line);
+}
+// Whether the last decoding of the line left the marks it has now.
+inline bool decoded_alike_marks(const operand_form& form, const source_line& line) {
+    return (form.line_and_decoding & form_bits::all) == decoding_bits(line);
+}
 
 // The forms of the lines of one run of the passes, their readings, and the
 // tokens of the prepared values. A line points to its form through
@@ -147,12 +169,12 @@ private:
     void read_fresh(source_line& line, operand_reading& reading, omf_segment& segment);
     prepared_expression& prepare_first_value(operand_reading& reading, omf_segment& segment);
 
-    // The readings so far, found by their operand text and register widths:
-    // a line that writes an operand met before, under the same mnemonic and
-    // widths, shares that reading; under another mnemonic it takes the
-    // values of a reading of that text that prepares alike. A slot holds
-    // the hash of the text and widths (0: empty) and the number of the first
-    // reading of that text, from which the others are chained.
+    // The readings so far, found by their operand text: a line that writes
+    // an operand met before, under the same mnemonic and widths, shares that
+    // reading; under another mnemonic or other widths it takes the values of
+    // a reading of that text that prepares alike. A slot holds the hash of
+    // the text (0: empty) and the number of the first reading of that text,
+    // from which the others are chained.
     struct known_reading {
         uint32_t hash = 0;
         uint32_t number = 0;
@@ -164,7 +186,7 @@ private:
     size_t known_count_ = 0;
 
     // Forms and readings in blocks that never move.
-    static constexpr size_t form_chunk = 4096;
+    static constexpr size_t form_chunk = 1024;
     static constexpr size_t reading_chunk = 256;
     stable_pool<operand_form, form_chunk> forms_;
     stable_pool<operand_reading, reading_chunk> readings_;

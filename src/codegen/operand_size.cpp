@@ -209,9 +209,13 @@ operand_estimate estimate_operand(std::string_view text, omf_segment& segment, s
     expression = expression_of(e);
 
     element_census census;
-    if (same_cut && pool && same_cut->cut && same_cut->rest == expression) {
-        std::span<const expr_token> tokens(pool->tokens.data() + same_cut->first, same_cut->count);
-        e.failed = !count_elements(tokens, pool->sources.data() + same_cut->first, text, segment, census, nullptr);
+    // The two are most often the same piece of the operand.
+    const bool same_text = same_cut && ((same_cut->rest.data() == expression.data() &&
+                                         same_cut->rest.size() == expression.size()) ||
+                                        same_cut->rest == expression);
+    if (same_text && pool && same_cut->cut) {
+        std::span<const expr_token> tokens = pool->tokens(same_cut->first, same_cut->count);
+        e.failed = !count_elements(tokens, pool->sources(same_cut->first, same_cut->count), text, segment, census, nullptr);
     } else {
         scratch.clear();
         if (!cut_elements(expression, expression_mode, scratch)) {

@@ -164,16 +164,29 @@ int64_t select_bytes(int64_t acc, const operand_facts& facts) {
     return acc;
 }
 
-// Finds the source of the token `i` of the expression whose tokens start at
-// `first` in the pool (nothing to find for an operator or a brace); false
-// with the reason in `message` when it names nothing.
-bool find_token_source(token_pool& pool, uint32_t first, uint32_t i, const source_line* line, omf_segment& segment,
+// The tokens of one expression and their sources, side by side: in a pool,
+// or in the arrays of a single evaluation.
+struct token_range {
+    std::span<expr_token> tokens;
+    token_source* sources;
+};
+
+token_range range_of(token_pool& pool, const prepared_expression& prepared) {
+    token_range range{{}, nullptr};
+    if (prepared.count) pool.find(prepared.first, prepared.count, range.tokens, range.sources);
+    return range;
+}
+
+// Finds the source of the token `i` of `range` (nothing to find for an
+// operator or a brace); false with the reason in `message` when it names
+// nothing.
+bool find_token_source(token_range range, uint32_t i, const source_line* line, omf_segment& segment,
                        std::string& message) {
-    const expr_token& token = pool.tokens[first + i];
+    const expr_token& token = range.tokens[i];
     if (token.kind != token_kind::value) return true;
-    token_source& source = pool.sources[first + i];
+    token_source& source = range.sources[i];
     source = token_source{};
-    const bool group_start = i == 0 || pool.tokens[first + i - 1].kind == token_kind::open;
+    const bool group_start = i == 0 || range.tokens[i - 1].kind == token_kind::open;
     return (group_start ? find_group_start_source : find_source)(token.text, line, segment, source, message);
 }
 
@@ -239,6 +252,26 @@ bool evaluate_lone_value(const token_source& source, const operand_facts& facts,
     return true;
 }
 
+// The sources of the tokens of `range`, and what they tell of the value.
+// Reading stops at the first element that names nothing: the evaluation
+// stops there too.
+[[gnu::always_inline]] inline void find_sources(prepared_expression& prepared, token_range range, const source_line* line,
+                                              omf_segment& segment) {
+    std::string unused;
+    for (uint32_t i = 0; i < prepared.count; ++i) {
+        if (!find_token_source(range, i, line, segment, unused)) {
+            prepared.failed_at = i;
+            return;
+        }
+        const expr_token& token = range.tokens[i];
+        const token_source::kind from = range.sources[i].from;
+        const bool variable = from == token_source::kind::variable;
+        if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
+            prepared.varies = true;
+        if (token.kind == token_kind::value && from != token_source::kind::number) prepared.named = true;
+    }
+}
+
 }  // namespace
 
 void prepare_expression(prepared_expression& prepared, token_pool& pool, std::string_view operand,
@@ -249,37 +282,31 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
     if (prefix.rest.data() == prefix.unbraced.data())
         prepared.rest = pool.texts.emplace_front(std::move(prefix.unbraced));
     prepared.facts = read_facts(prefix, line, prepared.allows_empty);
-    prepared.first = static_cast<uint32_t>(pool.tokens.size());
     if (prefix.single && !prepared.rest.empty()) {
-        pool.tokens.push_back(expr_token{prepared.rest});  // what the cut would give
-        pool.sources.emplace_back();
+        const expr_token lone{prepared.rest};  // what the cut would give
+        prepared.first = pool.place(std::span<const expr_token>(&lone, 1));
+        prepared.count = 1;
         prepared.cut = true;
     } else {
-        prepared.cut = append_tokens(prepared.rest, pool.tokens);
-        pool.sources.resize(pool.tokens.size());
+        pool.cut.clear();
+        prepared.cut = append_tokens(prepared.rest, pool.cut);
+        prepared.first = pool.place(pool.cut);
+        prepared.count = static_cast<uint32_t>(pool.cut.size());
     }
-    prepared.count = static_cast<uint32_t>(pool.tokens.size()) - prepared.first;
-    // Reading stops at the first element that names nothing: the
-    // evaluation stops there too.
-    std::string unused;
-    for (uint32_t i = 0; i < prepared.count; ++i) {
-        if (!find_token_source(pool, prepared.first, i, line, segment, unused)) {
-            prepared.failed_at = i;
-            return;
-        }
-        const expr_token& token = pool.tokens[prepared.first + i];
-        const token_source::kind from = pool.sources[prepared.first + i].from;
-        const bool variable = from == token_source::kind::variable;
-        if (token.kind == token_kind::operation ? token.text == "*" : token.kind == token_kind::value && variable)
-            prepared.varies = true;
-        if (token.kind == token_kind::value && from != token_source::kind::number) prepared.named = true;
-    }
+    find_sources(prepared, range_of(pool, prepared), line, segment);
 }
 
-bool prepares_alike(const source_line& a, const source_line& b) {
+bool prepares_alike(const source_line& a, const source_line& b, bool widths_count) {
     const opcode_marks ma = read_opcode_marks(a), mb = read_opcode_marks(b);
-    return a.type == b.type && a.m_flag == b.m_flag && a.x_flag == b.x_flag && ma.pea == mb.pea &&
-           ma.block_move == mb.block_move && ma.allows_empty == mb.allows_empty;
+    const bool same_widths = !widths_count || (a.m_flag == b.m_flag && a.x_flag == b.x_flag);
+    return a.type == b.type && same_widths && ma.pea == mb.pea && ma.block_move == mb.block_move &&
+           ma.allows_empty == mb.allows_empty;
+}
+
+bool preparing_reads_widths(std::string_view operand) {
+    for (size_t i = 0; i + 1 < operand.size(); ++i)
+        if (folded_letter(operand[i]) == 'M' && folded_letter(operand[i + 1]) == 'X') return true;
+    return false;
 }
 
 void share_prepared(prepared_expression& to, const prepared_expression& from) {
@@ -296,9 +323,9 @@ void share_prepared(prepared_expression& to, const prepared_expression& from) {
 
 namespace {
 
-// Every case of `evaluate_prepared` but the lone value, apart, so that the
+// Every case of `evaluate_range` but the lone value, apart, so that the
 // lone value carries none of its frame.
-[[gnu::noinline]] void evaluate_tokens(prepared_expression& prepared, token_pool& pool, source_line* line,
+[[gnu::noinline]] void evaluate_tokens(const prepared_expression& prepared, token_range range, source_line* line,
                                        int64_t field_size, omf_segment& segment, expression_result& result) {
     if (!prepared.cut) {
         report_missing_delimiter(prepared.rest, line);
@@ -306,7 +333,7 @@ namespace {
                                     std::string(prepared.rest).c_str());
         return;
     }
-    std::span<expr_token> tokens(pool.tokens.data() + prepared.first, prepared.count);
+    std::span<expr_token> tokens = range.tokens;
     if (tokens.empty()) {
         if (!prepared.allows_empty) result.message = "Empty expression";
         return;
@@ -315,10 +342,10 @@ namespace {
     for (uint32_t i = 0; i < prepared.count; ++i) {
         if (tokens[i].kind != token_kind::value) continue;
         if (i == prepared.failed_at) {
-            find_token_source(pool, prepared.first, i, line, segment, result.message);  // again, for the reason
+            find_token_source(range, i, line, segment, result.message);  // again, for the reason
             return;
         }
-        if (!token_value(pool.sources[prepared.first + i], census, tokens[i].value, result)) return;
+        if (!token_value(range.sources[i], census, tokens[i].value, result)) return;
     }
     int64_t acc = 0;
     if (tokens.size() == 1 && tokens[0].kind == token_kind::value)
@@ -329,22 +356,27 @@ namespace {
     result.value = select_bytes(acc, prepared.facts);
 }
 
+expression_result evaluate_range(const prepared_expression& prepared, token_range range, source_line* line,
+                                 int64_t field_size, omf_segment& segment) {
+    expression_result result;
+    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
+    if (prepared.cut && prepared.count == 1 && prepared.failed_at != 0) {
+        expr_token& token = range.tokens[0];
+        if (token.kind == token_kind::value) {
+            // A lone value is the whole pass.
+            evaluate_lone_value(range.sources[0], prepared.facts, field_size, token.value, result);
+            return result;
+        }
+    }
+    evaluate_tokens(prepared, range, line, field_size, segment, result);
+    return result;
+}
+
 }  // namespace
 
 expression_result evaluate_prepared(prepared_expression& prepared, token_pool& pool, source_line* line,
                                     int64_t field_size, omf_segment& segment) {
-    expression_result result;
-    if (line) result.byte_count = static_cast<uint8_t>(line->size - 1);
-    if (prepared.cut && prepared.count == 1 && prepared.failed_at != 0) {
-        expr_token& token = pool.tokens[prepared.first];
-        if (token.kind == token_kind::value) {
-            // A lone value is the whole pass.
-            evaluate_lone_value(pool.sources[prepared.first], prepared.facts, field_size, token.value, result);
-            return result;
-        }
-    }
-    evaluate_tokens(prepared, pool, line, field_size, segment, result);
-    return result;
+    return evaluate_range(prepared, range_of(pool, prepared), line, field_size, segment);
 }
 
 expression_result evaluate_expression(std::string_view operand, source_line* line, int64_t field_size,
@@ -367,9 +399,15 @@ expression_result evaluate_expression(std::string_view operand, source_line* lin
     // a longer one takes memory from the heap.
     alignas(std::max_align_t) std::array<std::byte, 1024> buffer;
     std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
-    token_pool pool(&memory);
-    pool.tokens.reserve(16);
+    std::pmr::vector<expr_token> tokens(&memory);
+    tokens.reserve(16);
     prepared_expression prepared;
-    prepare_expression(prepared, pool, operand, line, segment);
-    return evaluate_prepared(prepared, pool, line, field_size, segment);
+    prepared.rest = prefix.rest;
+    prepared.facts = read_facts(prefix, line, prepared.allows_empty);
+    prepared.cut = append_tokens(prepared.rest, tokens);
+    prepared.count = static_cast<uint32_t>(tokens.size());
+    std::pmr::vector<token_source> sources(tokens.size(), &memory);
+    const token_range range{tokens, sources.data()};
+    find_sources(prepared, range, line, segment);
+    return evaluate_range(prepared, range, line, field_size, segment);
 }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <deque>
 #include <forward_list>
+#include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,13 +57,75 @@ struct token_source {
 };
 
 // The tokens of prepared expressions and where their values come from,
-// kept side by side: a prepared expression owns a range of both.
-struct token_pool {
-    explicit token_pool(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : tokens(memory), sources(memory) {}
-    std::pmr::vector<expr_token> tokens;
-    std::pmr::vector<token_source> sources;
+// kept side by side: a prepared expression owns a range of both, numbered
+// from its first. Tokens are placed in blocks that never move, each
+// expression's in one block, so that the pool takes about what its tokens
+// need, without the copies and the spare half of a growing array.
+class token_pool {
+public:
+    explicit token_pool(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+    ~token_pool();
+    token_pool(const token_pool&) = delete;
+    token_pool& operator=(const token_pool&) = delete;
+
+    // Places the `placed` tokens side by side, their sources empty; gives the number
+    // of the first.
+    uint32_t place(std::span<const expr_token> placed) {
+        const auto count = static_cast<uint32_t>(placed.size());
+        if (end_ - next_ < count) add_block(count);
+        const uint32_t first = next_;
+        if (count == 0) return first;
+        const slot& at = slots_[first / slot_tokens];
+        std::uninitialized_copy_n(placed.data(), count, at.tokens + first % slot_tokens);
+        std::uninitialized_value_construct_n(at.sources + first % slot_tokens, count);
+        next_ = first + count;
+        return first;
+    }
+    // The tokens and sources from the number `first` on: `count` of them,
+    // as placed together (none when `count` is 0).
+    std::span<expr_token> tokens(uint32_t first, uint32_t count) {
+        return count ? std::span<expr_token>(slots_[first / slot_tokens].tokens + first % slot_tokens, count)
+                     : std::span<expr_token>();
+    }
+    token_source* sources(uint32_t first, uint32_t count) {
+        return count ? slots_[first / slot_tokens].sources + first % slot_tokens : nullptr;
+    }
+    std::span<const expr_token> tokens(uint32_t first, uint32_t count) const {
+        return const_cast<token_pool&>(*this).tokens(first, count);
+    }
+    const token_source* sources(uint32_t first, uint32_t count) const {
+        return const_cast<token_pool&>(*this).sources(first, count);
+    }
+    // Both at once, for `count` of at least 1.
+    void find(uint32_t first, uint32_t count, std::span<expr_token>& tokens, token_source*& sources) {
+        const slot& at = slots_[first / slot_tokens];
+        tokens = std::span<expr_token>(at.tokens + first % slot_tokens, count);
+        sources = at.sources + first % slot_tokens;
+    }
+
+    std::pmr::vector<expr_token> cut;      // where an operand is cut before its tokens are placed
     std::forward_list<std::string> texts;  // operands less their braces, where tokens view them
+
+private:
+    // The numbers are handed out by slots of `slot_tokens`; a block takes
+    // one slot or more, in a row.
+    static constexpr uint32_t slot_tokens = 16;
+    static constexpr uint32_t first_block = 64;      // tokens
+    static constexpr uint32_t largest_block = 1024;  // tokens; an expression longer has a block of its own
+    struct slot {
+        expr_token* tokens;
+        token_source* sources;
+    };
+    struct block {
+        void* memory;
+        size_t bytes;
+    };
+    void add_block(uint32_t count);
+    std::pmr::memory_resource* memory_;
+    std::pmr::vector<slot> slots_;
+    std::pmr::vector<block> blocks_;
+    uint32_t next_ = 0;  // the number of the next token placed
+    uint32_t end_ = 0;   // the end of the last block's numbers
 };
 
 // An operand cut into tokens once, with its names looked up once, for
@@ -71,13 +135,13 @@ struct token_pool {
 // which must outlive it, or a text of the pool. `share_prepared` copies
 // every member: a new one goes there too.
 struct prepared_expression {
-    std::string_view rest;      // the operand after its prefix, as the tokens cut it
-    bool cut = false;           // false: an unterminated string, reported at every evaluation
-    bool allows_empty = false;  // BRK, COP and WDM may go without an operand
-    operand_facts facts;
-    uint32_t first = 0;  // its tokens in the pool
+    std::string_view rest;  // the operand after its prefix, as the tokens cut it
+    uint32_t first = 0;     // its tokens in the pool
     uint32_t count = 0;
     uint32_t failed_at = UINT32_MAX;  // the first value token that names nothing, if any
+    bool cut = false;                 // false: an unterminated string, reported at every evaluation
+    bool allows_empty = false;        // BRK, COP and WDM may go without an operand
+    operand_facts facts;
     // A variable or a "*" among the tokens: the value may change while the
     // labels stay where they are.
     bool varies = false;
@@ -96,8 +160,12 @@ void prepare_expression(prepared_expression& prepared, token_pool& pool, std::st
 
 // Whether what preparing reads of a line (its type, widths and the opcodes
 // the evaluator treats apart) is the same for `a` and `b`: the same text
-// prepares alike for both.
-bool prepares_alike(const source_line& a, const source_line& b);
+// prepares alike for both. Without `widths_count`, the widths are not
+// compared: for a text that `preparing_reads_widths` says reads none.
+bool prepares_alike(const source_line& a, const source_line& b, bool widths_count = true);
+// Whether preparing `operand` may read the widths of its line: only an MX
+// element does, so a text without the two letters side by side reads none.
+bool preparing_reads_widths(std::string_view operand);
 // Makes `to` what `from` is, over the same tokens of the pool: for a line
 // that prepares alike from the same text. An evaluation leaves nothing in
 // the tokens that the next one reads, so both may be evaluated in turn.

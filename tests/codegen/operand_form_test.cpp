@@ -247,6 +247,70 @@ TEST_F(OperandForm, LinesAlikeShareOneReadingAndGiveWhatTheirOwnWouldGive) {
     EXPECT_NE(tokens_of(23), tokens_of(13));
 }
 
+// An operand that is only a prefix prepares to no token: the first reading
+// of a table may be one (its pool holds no block yet).
+TEST_F(OperandForm, AnOperandOfAPrefixAloneIsReadFirst) {
+    for (const char* operand : {"#", ">", "#<"}) {
+        operand_forms table;
+        source_line& line = code("LDA", operand);
+        operand_reading& reading = table.reading(table.of(line, segment));
+        EXPECT_EQ(reading.first_value.count, 0u) << operand;
+        expression_result prepared = evaluate_prepared(table.first_value(reading, segment), table.tokens, &line, 2, segment);
+        EXPECT_EQ(prepared.message, evaluate_expression(line.operand.view(), &line, 2, segment).message) << operand;
+        EXPECT_EQ(prepared.message, "Empty expression") << operand;
+    }
+}
+
+// The readings of one text under other widths are found together: a text
+// that names no MX takes the prepared values of the first reading, a text
+// with an MX element is prepared for its own widths. Each line still
+// decodes and evaluates as it would alone.
+TEST_F(OperandForm, OtherWidthsShareThePreparedValuesOfATextWithoutMX) {
+    add_label("L1", 0x1234, true);
+    add_label("mxl", 0x10, true);
+    struct width_case {
+        const char* operand;
+        char m;
+        bool shares_with_previous;
+        am mode;
+    };
+    const width_case cases[] = {
+        {"#<L1", '1', false, am::immediate_8},    {"#<L1", '0', true, am::immediate_16},
+        {"#<L1", '?', true, am::immediate_16},    {"#MX+1", '1', false, am::none},
+        {"#MX+1", '0', false, am::none},          {"#mxl+1", '1', false, am::immediate_8},
+        {"#mxl+1", '0', false, am::immediate_16},
+    };
+    const source_line* previous = nullptr;
+    for (const width_case& c : cases) {
+        source_line& line = code("LDA", c.operand, c.m, '1');
+        line.address = 0x1000;
+        operand_reading& reading = forms.reading(forms.of(line, segment));
+        EXPECT_EQ(reading.line, &line) << c.operand << " " << c.m;  // a reading of its own widths
+        if (previous) {
+            const prepared_expression& before = forms.reading(*previous->form).first_value;
+            EXPECT_EQ(reading.first_value.first == before.first, c.shares_with_previous) << c.operand << " " << c.m;
+        }
+        source_line alone = line;
+        alone.form = nullptr;
+        if (c.mode != am::none) {  // MX is a value the sizing cannot weigh
+            decode_instruction(line, forms, segment);
+            decode_instruction(alone, segment);
+            EXPECT_EQ(line.address_mode, mode_number(c.mode)) << c.operand << " " << c.m;
+            EXPECT_EQ(line.address_mode, alone.address_mode) << c.operand << " " << c.m;
+            EXPECT_EQ(line.size, alone.size) << c.operand << " " << c.m;
+        }
+        operand_forms own_table;
+        operand_reading& own = own_table.reading(own_table.of(alone, segment));
+        expression_result shared =
+            evaluate_prepared(forms.first_value(reading, segment), forms.tokens, &line, 2, segment);
+        expression_result alone_result =
+            evaluate_prepared(own_table.first_value(own, segment), own_table.tokens, &alone, 2, segment);
+        EXPECT_EQ(shared.value, alone_result.value) << c.operand << " " << c.m;
+        EXPECT_EQ(shared.message, alone_result.message) << c.operand << " " << c.m;
+        previous = &line;
+    }
+}
+
 // Within one walk of the encoding an alike line of the same size takes the
 // value the line before it found; a variable's value changes within the
 // walk, a label's only between walks, and a line of another size shapes

@@ -350,6 +350,31 @@ protected:
     token_pool pool;
 };
 
+// The pool places each expression's tokens side by side in blocks that
+// grow, one past the largest block in a block of its own: every expression
+// of a long run evaluates as it would alone, the empty one included.
+TEST_F(prepared_fixture, expressions_of_every_length_keep_their_tokens_in_one_pool) {
+    std::vector<std::string> operands;
+    for (int i = 0; i < 700; ++i) operands.push_back("L1+" + std::to_string(i) + (i % 7 == 0 ? "*2-L2" : ""));
+    std::string long_sum = "L1";
+    for (int i = 0; i < 1500; ++i) long_sum += "+1";
+    operands.insert(operands.begin() + 350, long_sum);
+    operands.insert(operands.begin() + 10, "");
+    operands.push_back(long_sum + "-L2");
+    std::vector<std::unique_ptr<prepared_expression>> prepared;
+    std::vector<source_line*> lines;
+    for (const std::string& operand : operands) {
+        source_line* line = add_line("", "LDA", operand.c_str());
+        line->size = 3;
+        prepared.push_back(std::make_unique<prepared_expression>());
+        prepare_expression(*prepared.back(), pool, operand, line, segment);
+        lines.push_back(line);
+    }
+    for (size_t i = 0; i < prepared.size(); ++i) expect_same(*prepared[i], operands[i].c_str(), lines[i]);
+    EXPECT_EQ("Empty expression", evaluate_prepared(*prepared[10], pool, lines[10], 2, segment).message);
+    EXPECT_EQ(0x21000 + 1500, evaluate_prepared(*prepared[351], pool, lines[351], 2, segment).value);
+}
+
 TEST_F(prepared_fixture, evaluations_follow_moved_labels_and_changed_variables) {
     variable* v = add_variable("]V", 7);
     source_line* l1 = table_find(segment.tab_label, "L1")->line;
