@@ -73,17 +73,17 @@ int leading_visible(std::string_view raw, size_t& leading) {
 // The line at 0-based `position` of `file`, split into its fields; none when
 // memory runs out. `place` names the file for the splitter's refusals (its
 // line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file. `padded` tells that the file's text has
-// room for 15 bytes after its last line. A full-line comment keeps its text in
+// both serve every line of the file. `handle` names the line's text in the
+// run's text arena, which may be read for 15 bytes past the file's last line. A full-line comment keeps its text in
 // `text` only; its comment field stays empty. The fields are copied straight
 // from the line's text.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined, bool padded) {
+source_line* build_source_line(source_file& file, int position, std::string_view raw, uint32_t handle,
+                               line_place& place, std::string& joined) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
         line->line_number = position + 1;
-        line->text = source_text::view_of_terminated(raw);  // the file ends each line with a NUL
+        line->text = source_text::held_at(handle, raw.size());  // the file ends each line with a NUL
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -106,7 +106,7 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     // The texts of a new record are empty: only those the line has are
     // copied, in pieces of sixteen bytes where they are views of a padded
     // text (an operand the general cut joins is not).
-    const bool in_padded_text = padded && cut == plain_cut::fields;
+    const bool in_padded_text = cut == plain_cut::fields;
     auto copy = [in_padded_text](compact_string& field, std::string_view text) {
         if (text.empty()) return;
         if (in_padded_text)
@@ -150,18 +150,22 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->path = path;
     file->name = name;
     file->number = number;
-    file->text = std::move(text);
-    // The file's text becomes one line per LF, each ended by a NUL in place
-    // as it is reached (the last by the text's own NUL).
+    // The file's text is kept in the run's text arena, where the lines'
+    // texts are parts of it; it becomes one line per LF, each ended by a NUL
+    // in place as it is reached (the last by a NUL after the text).
+    const text_arena::room kept = line_texts.allocate(text.size() + 1);
+    if (!text.empty()) std::memcpy(kept.at, text.data(), text.size());
+    kept.at[text.size()] = '\0';
+    file->text = std::string_view(kept.at, text.size());
+    std::string().swap(text);
     source_file& loaded = *file;
-    char* next = loaded.text.data();
+    char* next = kept.at;
     char* const text_end = next + loaded.text.size();
     const int count = static_cast<int>(count_line_feeds(loaded.text) + 1);
     loaded.owned_lines.reserve(static_cast<size_t>(count));
     loaded.line_count = count;
     line_place place{loaded.name, 0, loaded.path};
     std::string joined;
-    const bool padded = loaded.text.capacity() - loaded.text.size() >= 15;
     for (int position = 0; position < count; ++position) {
         char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
         char* const end = feed ? feed : text_end;
@@ -172,7 +176,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(loaded, position, raw, place, joined, padded);
+        const uint32_t handle = kept.handle + static_cast<uint32_t>(raw.data() - kept.at);
+        source_line* line = build_source_line(loaded, position, raw, handle, place, joined);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
             loaded.line_count = position + 1;
