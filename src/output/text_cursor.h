@@ -73,7 +73,8 @@ inline char* put_spaces(char* at, int count) {
 
 inline char* put_field_left(char* at, const compact_string& field, int width) {
     char* end = put_field(at, field);
-    return put_spaces(end, width - static_cast<int>(end - at));
+    const ptrdiff_t used = end - at;
+    return used >= width ? end : put_spaces(end, width - static_cast<int>(used));
 }
 
 // `text` right-aligned in `width` characters (printf's "%*s").

@@ -36,6 +36,13 @@ constexpr size_t buffer_slot_count = 1024;
 
 constinit text_arena line_texts;
 
+namespace {
+
+// Before main, so before any line: slot 0 names the empty text.
+[[maybe_unused]] const bool empty_text_named = (line_texts.name_empty_text(), true);
+
+}  // namespace
+
 void reset_store() {
     run_state& s = state();
     s.parameter_record.reset();

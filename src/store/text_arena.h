@@ -5,14 +5,15 @@
 // instead of a pointer or room for the characters themselves.
 //
 // A handle is a slot number (16 bits) and a place in the slot's 64 KB; a
-// chunk covers whole slots, each pointing at its own part, so any handle
-// inside a chunk finds its byte with one look-up. Handle 0 is the empty
-// text. Nothing in a chunk is freed or moved until the arena is emptied as a
+// chunk covers whole slots, each holding where its own part lies less the
+// slot's first handle, so any handle inside a chunk finds its byte with one
+// look-up and an add. Handle 0 is the empty text, which slot 0 names. Nothing in a chunk is freed or moved until the arena is emptied as a
 // whole, which the store does at the end of a run once no line is left; so a
 // view of a text stays valid as long as any line lives.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,11 +43,12 @@ public:
 
     // The byte a handle names; for handle 0 an empty text, NUL-ended and
     // preceded by zeros (a zero size for either form below), that may be
-    // read for `slack` bytes and is never written.
-    char* at(uint32_t handle) const {
-        char* const found = slots_[handle >> slot_bits] + (handle & (slot_bytes - 1));
-        return handle ? found : const_cast<char*>(empty_area_ + empty_prefix);
-    }
+    // read for `slack` bytes and is never written. Only once slot 0 names it
+    // (see `name_empty_text`).
+    char* at(uint32_t handle) const { return reinterpret_cast<char*>(bases_[handle >> slot_bits] + handle); }
+    // Done once, before any text is read: the table itself is all zeros, so
+    // that it costs nothing in the program's file.
+    void name_empty_text() { bases_[0] = reinterpret_cast<uintptr_t>(empty_area_ + empty_prefix); }
 
     // Room for `size` bytes, uninitialised, with `slack` more after them.
     room allocate(size_t size) {
@@ -70,13 +72,27 @@ public:
     }
     // A copy of the `size` characters at `text`, which may be any text of
     // the arena; with `padded`, the 16 bytes from `text` may all be read, and
-    // a short text is copied as those 16 in one piece.
+    // a short text is copied as those 16 in one piece. Texts of up to 7
+    // characters made that way are shared: one made before with the same
+    // characters is given again, as texts never change (a line's opcode is
+    // mostly one of a few words).
     uint32_t add_text(const char* text, size_t size, bool padded = false) {
         if (!padded || size - 1 >= slack - 1) return add_copy(text, size);
+        uint64_t key = 0;
+        shared_text* shared = nullptr;
+        if (size < 8) {
+            std::memcpy(&key, text, sizeof key);
+            key = (key & (~uint64_t{0} >> (8 * (8 - size)))) | uint64_t{size} << 56;  // never 0
+            shared = &shared_[(key * 0x9E3779B97F4A7C15ull) >> (64 - shared_bits)];
+            if (shared->key == key) return shared->handle;
+        }
         const room made = allocate(size + 2);
         made.at[0] = static_cast<char>(size);
-        std::memcpy(made.at + 1, text, slack);
+        // The bytes read past the text may be those of the room itself (a
+        // file's text is followed by the texts made from its lines).
+        std::memmove(made.at + 1, text, slack);
         made.at[size + 1] = '\0';
+        if (shared) *shared = shared_text{key, made.handle + 1};
         return made.handle + 1;
     }
 
@@ -106,7 +122,8 @@ public:
     void release() {
         for (const chunk& made : chunks_) release_big_block(made.memory, made.bytes);
         chunks_.clear();
-        std::fill(slots_, slots_ + used_slots_, nullptr);
+        std::fill(bases_ + 1, bases_ + used_slots_, 0);
+        shared_ = {};
         used_slots_ = 1;
         next_ = nullptr;
         next_handle_ = 0;
@@ -135,6 +152,13 @@ private:
         void* memory;
         size_t bytes;
     };
+    // A short text and its handle: its characters in the low bytes of the
+    // key, its size in the top one.
+    struct shared_text {
+        uint64_t key = 0;
+        uint32_t handle = 0;
+    };
+    static constexpr unsigned shared_bits = 11;
 
     // Any text, copied by the library.
     [[gnu::noinline]] uint32_t add_copy(const char* text, size_t size) {
@@ -184,12 +208,12 @@ private:
         char* const memory = static_cast<char*>(allocate_big_block(taken));
         chunks_.push_back(chunk{memory, taken});
         const size_t first = used_slots_;
-        for (size_t i = 0; i < slots; ++i) slots_[first + i] = memory + i * slot_bytes;
+        for (size_t i = 0; i < slots; ++i) bases_[first + i] = reinterpret_cast<uintptr_t>(memory) - (first << slot_bits);
         used_slots_ += slots;
         return room{memory, static_cast<uint32_t>(first << slot_bits)};
     }
 
-    char* slots_[slot_count] = {};
+    uintptr_t bases_[slot_count] = {};
     size_t used_slots_ = 1;  // slot 0 is never used: handle 0 is the empty text
     char* next_ = nullptr;
     uint32_t next_handle_ = 0;
@@ -197,6 +221,7 @@ private:
     size_t chunk_bytes_ = 0;
     size_t holders_ = 0;
     std::vector<chunk> chunks_;
+    std::array<shared_text, size_t{1} << shared_bits> shared_{};
 };
 
 // 65,536 slots of 64 KB: handles reach 4 GB.

@@ -16,6 +16,7 @@ using small_arena = basic_text_arena<4>;
 // characters while later ones are made, and are found again by handle.
 TEST(text_arena, texts_stay_where_they_were_made) {
     text_arena& arena = *new text_arena;  // too large for the stack
+    arena.name_empty_text();
     struct made_text {
         uint32_t handle;
         const char* at;
@@ -47,6 +48,7 @@ TEST(text_arena, texts_stay_where_they_were_made) {
 // arena emptied starts again with its first slot.
 TEST(text_arena, handles_inside_an_allocation_and_release) {
     small_arena arena;
+    arena.name_empty_text();
     const small_arena::room first = arena.allocate(100);
     const small_arena::room large = arena.allocate(100000);
     for (size_t i = 0; i < 100000; ++i) large.at[i] = static_cast<char>(i % 251);
@@ -61,6 +63,7 @@ TEST(text_arena, handles_inside_an_allocation_and_release) {
 // handles that would wrap around.
 TEST(text_arena, refuses_texts_past_its_slots) {
     small_arena arena;
+    arena.name_empty_text();
     arena.allocate(2 * small_arena::slot_bytes);
     const std::string text(small_arena::slot_bytes, 'x');
     EXPECT_THROW(arena.add_text(text.data(), text.size()), std::length_error);
