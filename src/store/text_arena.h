@@ -77,7 +77,8 @@ public:
     // characters is given again, as texts never change (a line's opcode is
     // mostly one of a few words).
     uint32_t add_text(const char* text, size_t size, bool padded = false) {
-        if (!padded || size - 1 >= slack - 1) return add_copy(text, size);
+        if (size - 1 >= slack - 1) return add_copy(text, size);
+        if (!padded) return add_short(text, size);
         uint64_t key = 0;
         shared_text* shared = nullptr;
         if (size < 8) {
@@ -160,6 +161,34 @@ private:
     };
     static constexpr unsigned shared_bits = 11;
 
+    // A text of 1 to 15 characters, read in two pieces that overlap (three
+    // single bytes under 4), never past its end; all are read before any is
+    // written, so the text may lie anywhere in the arena.
+    uint32_t add_short(const char* text, size_t size) {
+        const room made = allocate(size + 2);
+        char* const to = made.at + 1;
+        made.at[0] = static_cast<char>(size);
+        if (size >= 8) {
+            uint64_t head = 0, tail = 0;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4) {
+            uint32_t head = 0, tail = 0;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else {
+            const char first = text[0], middle = text[size >> 1], last = text[size - 1];
+            to[0] = first;
+            to[size >> 1] = middle;
+            to[size - 1] = last;
+        }
+        to[size] = '\0';
+        return made.handle + 1;
+    }
     // Any text, copied by the library.
     [[gnu::noinline]] uint32_t add_copy(const char* text, size_t size) {
         if (size == 0) return 0;
