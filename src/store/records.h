@@ -634,6 +634,9 @@ struct omf_segment {
     store_table<equivalence> tab_equivalence;
     store_table<external> tab_external;
     store_table<global_entry> tab_global;
+    // The first slot of the run's text arena whose chunks hold only texts
+    // made since the segment began; none when no one noted it.
+    size_t first_text_slot = SIZE_MAX;
     // The lines in chain order, gathered once macro and Lup expansion are
     // done and the chain no longer changes, for as long as the segment is
     // assembled; empty otherwise (see `ordered_lines`).

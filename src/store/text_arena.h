@@ -131,6 +131,28 @@ public:
         left_ = 0;
         chunk_bytes_ = 0;
     }
+    // The slot the next chunk takes: the chunks from there on hold only what
+    // is made from now on.
+    size_t next_slot() const { return used_slots_; }
+    // Ends the chunk texts are made in: what is made next goes in a new one,
+    // starting small again. Gives the slot that chunk will take.
+    size_t seal() {
+        next_ = nullptr;
+        left_ = 0;
+        chunk_bytes_ = 0;
+        return used_slots_;
+    }
+    // Frees the chunks whose first slot lies in [first, end): every handle
+    // into them is then void. The shared short texts are forgotten.
+    void release_slots(size_t first, size_t end) {
+        std::erase_if(chunks_, [&](const chunk& made) {
+            if (made.first_slot < first || made.first_slot >= end) return false;
+            std::fill(bases_ + made.first_slot, bases_ + made.first_slot + made.slots, 0);
+            release_big_block(made.memory, made.bytes);
+            return true;
+        });
+        shared_ = {};
+    }
     // The bytes the chunks cover.
     size_t reserved() const {
         size_t bytes = 0;
@@ -152,6 +174,8 @@ private:
     struct chunk {
         void* memory;
         size_t bytes;
+        size_t first_slot;
+        size_t slots;
     };
     // A short text and its handle: its characters in the low bytes of the
     // key, its size in the top one.
@@ -235,7 +259,7 @@ private:
         size_t taken = bytes;
         chunks_.reserve(chunks_.size() + 1);
         char* const memory = static_cast<char*>(allocate_big_block(taken));
-        chunks_.push_back(chunk{memory, taken});
+        chunks_.push_back(chunk{memory, taken, used_slots_, slots});
         const size_t first = used_slots_;
         for (size_t i = 0; i < slots; ++i) bases_[first + i] = reinterpret_cast<uintptr_t>(memory) - (first << slot_bits);
         used_slots_ += slots;

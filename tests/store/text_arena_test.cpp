@@ -59,6 +59,32 @@ TEST(text_arena, handles_inside_an_allocation_and_release) {
     EXPECT_EQ(first.handle, arena.allocate(100).handle);
 }
 
+// A segment's chunks go once its kept texts are copied past them: what was
+// made before the segment, and the copies, stay; a short text shared before
+// is made anew rather than found in a chunk that is gone.
+TEST(text_arena, releases_the_chunks_of_a_segment) {
+    using segment_arena = basic_text_arena<16>;
+    segment_arena arena;
+    arena.name_empty_text();
+    const char padded[] = "LDA\0............";
+    const uint32_t before = arena.add_text("before", 6);
+    const size_t first = arena.next_slot();
+    arena.allocate(segment_arena::slot_bytes - 100);  // fills the first chunk: the segment's go past it
+    const uint32_t segment_text = arena.add_text(std::string(70000, 's').data(), 70000);
+    const uint32_t shared = arena.add_text(padded, 3, true);
+    EXPECT_EQ(shared, arena.add_text(padded, 3, true));
+    const size_t end = arena.seal();
+    const uint32_t kept = arena.add_text(arena.at(segment_text), 5);
+    arena.release_slots(first, end);
+    EXPECT_EQ("before", std::string_view(arena.at(before), segment_arena::text_size(arena.at(before))));
+    EXPECT_EQ("sssss", std::string_view(arena.at(kept), segment_arena::text_size(arena.at(kept))));
+    const uint32_t again = arena.add_text(padded, 3, true);
+    EXPECT_NE(shared, again);
+    EXPECT_STREQ("LDA", arena.at(again));
+    // The freed slots are not given again: a handle made before stays void.
+    EXPECT_GT(again >> segment_arena::slot_bits, segment_text >> segment_arena::slot_bits);
+}
+
 // Once the slots are used up, more texts fail with a message instead of
 // handles that would wrap around.
 TEST(text_arena, refuses_texts_past_its_slots) {
