@@ -74,11 +74,12 @@ int leading_visible(std::string_view raw, size_t& leading) {
 // memory runs out. `place` names the file for the splitter's refusals (its
 // line number is set here) and `joined` is the splitter's room for operands;
 // both serve every line of the file. `handle` names the line's text in the
-// run's text arena, which may be read for 15 bytes past the file's last line. A full-line comment keeps its text in
+// run's text arena; `padded` tells that the file's text may be read for 15
+// bytes past its last line. A full-line comment keeps its text in
 // `text` only; its comment field stays empty. The fields are copied straight
 // from the line's text.
 source_line* build_source_line(source_file& file, int position, std::string_view raw, uint32_t handle,
-                               line_place& place, std::string& joined) {
+                               bool padded, line_place& place, std::string& joined) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
@@ -106,7 +107,7 @@ source_line* build_source_line(source_file& file, int position, std::string_view
     // The texts of a new record are empty: only those the line has are
     // copied, in pieces of sixteen bytes where they are views of a padded
     // text (an operand the general cut joins is not).
-    const bool in_padded_text = cut == plain_cut::fields;
+    const bool in_padded_text = padded && cut == plain_cut::fields;
     auto copy = [in_padded_text](compact_string& field, std::string_view text) {
         if (text.empty()) return;
         if (in_padded_text)
@@ -150,16 +151,25 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->path = path;
     file->name = name;
     file->number = number;
-    // The file's text is kept in the run's text arena, where the lines'
-    // texts are parts of it; it becomes one line per LF, each ended by a NUL
-    // in place as it is reached (the last by a NUL after the text).
-    const text_arena::room kept = line_texts.allocate(text.size() + 1);
-    if (!text.empty()) std::memcpy(kept.at, text.data(), text.size());
-    kept.at[text.size()] = '\0';
-    file->text = std::string_view(kept.at, text.size());
-    std::string().swap(text);
+    file->text = std::move(text);
     source_file& loaded = *file;
-    char* next = kept.at;
+    // The lines' texts are parts of the file's text, named by handles of the
+    // run's text arena: a large text where it is, a short one copied there.
+    // It becomes one line per LF, each ended by a NUL in place as it is
+    // reached (the last by the NUL after the text).
+    char* next = loaded.text.data();
+    uint32_t first_handle = 0;
+    bool padded = true;
+    if (loaded.text.size() >= text_arena::slot_bytes) {
+        first_handle = loaded.text_slots.adopt(next, loaded.text.size());
+        padded = loaded.text.capacity() - loaded.text.size() >= 15;
+    } else {
+        const text_arena::room kept = line_texts.allocate(loaded.text.size() + 1);
+        std::memcpy(kept.at, next, loaded.text.size() + 1);
+        next = kept.at;
+        first_handle = kept.handle;
+    }
+    char* const text_start = next;
     char* const text_end = next + loaded.text.size();
     const int count = static_cast<int>(count_line_feeds(loaded.text) + 1);
     loaded.owned_lines.reserve(static_cast<size_t>(count));
@@ -176,8 +186,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        const uint32_t handle = kept.handle + static_cast<uint32_t>(raw.data() - kept.at);
-        source_line* line = build_source_line(loaded, position, raw, handle, place, joined);
+        const uint32_t handle = first_handle + static_cast<uint32_t>(raw.data() - text_start);
+        source_line* line = build_source_line(loaded, position, raw, handle, padded, place, joined);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
             loaded.line_count = position + 1;

@@ -229,7 +229,10 @@ struct source_file {
     std::string path;
     std::string name;
     int number = 0;
-    std::string_view text;  // the file's text, kept in the run's text arena
+    std::string text;
+    // A large text is named where it is by slots of the run's text arena; a
+    // short one is copied there, and `text` left empty.
+    adopted_text text_slots;
     int line_count = 0;
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;

@@ -131,6 +131,22 @@ public:
         left_ = 0;
         chunk_bytes_ = 0;
     }
+    // Slots that name `bytes` bytes at `memory` and the byte after them, kept
+    // and freed by the caller, who forgets them first: the handle of the
+    // first byte.
+    uint32_t adopt(const char* memory, size_t bytes) {
+        const size_t slots = bytes / slot_bytes + 1;
+        if (slots > slot_count - used_slots_) throw_full();
+        const size_t first = used_slots_;
+        for (size_t i = 0; i < slots; ++i) bases_[first + i] = reinterpret_cast<uintptr_t>(memory) - (first << slot_bits);
+        used_slots_ += slots;
+        return static_cast<uint32_t>(first << slot_bits);
+    }
+    void forget(uint32_t handle, size_t bytes) {
+        const size_t first = handle >> slot_bits;
+        std::fill(bases_ + first, bases_ + first + bytes / slot_bytes + 1, 0);
+    }
+
     // The slot the next chunk takes: the chunks from there on hold only what
     // is made from now on.
     size_t next_slot() const { return used_slots_; }
@@ -282,3 +298,28 @@ using text_arena = basic_text_arena<65536>;
 
 // The one arena of the run, kept by the store.
 extern constinit text_arena line_texts;
+
+// A text kept where it is, named by slots of the run's arena for as long as
+// this lives (a large file's text, which copying would only make twice).
+class adopted_text {
+public:
+    adopted_text() = default;
+    adopted_text(const adopted_text&) = delete;
+    adopted_text& operator=(const adopted_text&) = delete;
+    ~adopted_text() {
+        if (held_) line_texts.forget(handle_, bytes_);
+    }
+    // The handle of the first of `bytes` bytes at `memory` (one more, the
+    // NUL after them, has one too); once only.
+    uint32_t adopt(const char* memory, size_t bytes) {
+        handle_ = line_texts.adopt(memory, bytes);
+        bytes_ = bytes;
+        held_ = true;
+        return handle_;
+    }
+
+private:
+    uint32_t handle_ = 0;
+    size_t bytes_ = 0;
+    bool held_ = false;
+};
