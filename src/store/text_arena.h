@@ -7,9 +7,14 @@
 // A handle is a slot number (16 bits) and a place in the slot's 64 KB; a
 // chunk covers whole slots, each holding where its own part lies less the
 // slot's first handle, so any handle inside a chunk finds its byte with one
-// look-up and an add. Handle 0 is the empty text, which slot 0 names. Nothing in a chunk is freed or moved until the arena is emptied as a
-// whole, which the store does at the end of a run once no line is left; so a
-// view of a text stays valid as long as any line lives.
+// look-up and an add. Handle 0 is the empty text, which slot 0 names. A
+// large file's text is named where it is by slots of its own (`adopt`).
+//
+// Nothing in a chunk moves. Chunks are freed all at once when the store
+// empties the arena at the end of a run, once no line is left, or, in a link
+// project, those of a segment whose lines are released, once the few lines
+// it keeps have texts of their own past them; so a view of a line's text
+// stays valid as long as the line lives, whatever is assigned to it.
 #pragma once
 
 #include <algorithm>
