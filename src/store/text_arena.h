@@ -88,7 +88,7 @@ public:
         shared_text* shared = nullptr;
         if (size < 8) {
             std::memcpy(&key, text, sizeof key);
-            key = (key & (~uint64_t{0} >> (8 * (8 - size)))) | uint64_t{size} << 56;  // never 0
+            key = (key & low_bytes[size]) | uint64_t{size} << 56;  // never 0
             shared = &shared_[(key * 0x9E3779B97F4A7C15ull) >> (64 - shared_bits)];
             if (shared->key == key) return shared->handle;
         }
@@ -205,6 +205,9 @@ private:
         uint32_t handle = 0;
     };
     static constexpr unsigned shared_bits = 11;
+    // The mask of the low n bytes of a word, for n from 0 to 7.
+    static constexpr uint64_t low_bytes[8] = {0,           0xFF,           0xFFFF,           0xFFFFFF,
+                                              0xFFFFFFFF,  0xFFFFFFFFFF,   0xFFFFFFFFFFFF,   0xFFFFFFFFFFFFFF};
 
     // A text of 1 to 15 characters, read in two pieces that overlap (three
     // single bytes under 4), never past its end; all are read before any is
