@@ -44,6 +44,7 @@ int assemble_segments(omf_project& project, const std::string& macro_folder, con
             segment.fixed_org = static_cast<uint32_t>(project.file_orgs[static_cast<size_t>(segment.file_index - 1)] + sum);
         }
         console() << str_printf("  + Assemble project files for Segment #%02X :\n", segment.segment_number);
+        segment.first_text_slot = line_texts.next_slot();
         int result = assemble_segment(project, segment, macro_folder);
         if (result != 0) {
             write_listing(error_listing, segment);

@@ -100,15 +100,15 @@ call_parameters split_parameters(const source_line& call) {
 
 // The raw text shown for an expanded line, as if it had been written: the
 // fields joined by blanks, an empty operand or comment left out, made in
-// the arena of the file that owns the line.
-source_text compose_line_text(const source_line& line, text_arena& arena) {
+// the run's text arena.
+source_text compose_line_text(const source_line& line) {
     const size_t size = line.label.size() + 1 + line.opcode.size() +
                         (line.operand.empty() ? 0 : 1 + line.operand.size()) +
                         (line.comment.empty() ? 0 : 1 + line.comment.size());
     // Room for eight bytes written at the last field's start: what lies past
     // the end is never read.
-    char* const text = arena.allocate(size + 1 + 8);
-    char* at = text;
+    const text_arena::room made = line_texts.allocate(size + 1 + 8);
+    char* at = made.at;
     // Fields are mostly a few characters, held whole in the field's first
     // eight bytes: one store of those costs less than a call or a loop (the
     // bytes past the field are written over by what follows).
@@ -134,7 +134,7 @@ source_text compose_line_text(const source_line& line, text_arena& arena) {
         put(line.comment);
     }
     *at = '\0';
-    return source_text::view_of_terminated(std::string_view(text, size));
+    return source_text::held_at(made.handle, size);
 }
 
 void charge_lines(expansion_context& context, const source_line& call, int64_t added) {
@@ -254,7 +254,7 @@ line_chain build_body_lines(source_line& call, const call_parameters& parameters
         assign_field(line->opcode, text.opcode, use.filled_fields & 2, parameters, scratch);
         assign_field(line->operand, text.operand, use.filled_fields & 4, parameters, scratch);
         assign_field(line->comment, text.comment, use.filled_fields & 8, parameters, scratch);
-        line->text = compose_line_text(*line, call.file->made_texts);
+        line->text = compose_line_text(*line);
         substitute_line_equivalences(*line, context.segment);
         if (chain.last) chain.last->next = line;
         else chain.first = line;

@@ -31,9 +31,10 @@ source_line* keep(kept_lines& kept, const source_line* line) {
     copy->from_local_label = line->from_local_label;
     copy->address = line->address;
     copy->bank = line->bank;
-    copy->opcode = line->opcode;
+    // Texts of their own, made past the segment's chunks, which go with it.
+    copy->opcode = line->opcode.view();
     copy->op = line->op;
-    copy->operand = line->operand;
+    copy->operand = line->operand.view();
     at->second = copy;
     return copy;
 }
@@ -66,6 +67,7 @@ void release_segment_lines(omf_segment& segment) {
     }
     if (files.empty() || !owns_every_line(segment, kept)) return;
     kept.owner = files.front().get();
+    const size_t texts_end = line_texts.seal();
 
     // Every copy is made before any record is changed: should memory run
     // out, the segment is still whole for the error listing.
@@ -86,4 +88,6 @@ void release_segment_lines(omf_segment& segment) {
     table_free(segment.tab_equivalence);
     table_free(segment.tab_global);
     segment.source_files = std::move(files);
+    // Nothing left views the texts of the segment's lines.
+    line_texts.release_slots(segment.first_text_slot, texts_end);
 }

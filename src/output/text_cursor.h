@@ -50,13 +50,13 @@ inline char* put_text(char* at, std::string_view text) {
     return at + text.size();
 }
 
-// A field of a line record. A short one lies inside its sixteen bytes, which
-// are copied whole: one store instead of a library call.
+// A field of a line record. A short one is copied as the sixteen bytes
+// that may always be read from its start: one store instead of a library call.
 inline char* put_field(char* at, const compact_string& field) {
-    static_assert(sizeof(compact_string) == 16 && cursor_slack >= 16);
+    static_assert(compact_string::readable_bytes >= 16 && cursor_slack >= 16);
     std::string_view text = field.view();
-    if (text.data() != reinterpret_cast<const char*>(&field)) return put_text(at, text);
-    std::memcpy(at, &field, sizeof field);
+    if (text.size() > 16) return put_text(at, text);
+    std::memcpy(at, text.data(), 16);
     return at + text.size();
 }
 
@@ -73,7 +73,8 @@ inline char* put_spaces(char* at, int count) {
 
 inline char* put_field_left(char* at, const compact_string& field, int width) {
     char* end = put_field(at, field);
-    return put_spaces(end, width - static_cast<int>(end - at));
+    const ptrdiff_t used = end - at;
+    return used >= width ? end : put_spaces(end, width - static_cast<int>(used));
 }
 
 // `text` right-aligned in `width` characters (printf's "%*s").

@@ -73,17 +73,18 @@ int leading_visible(std::string_view raw, size_t& leading) {
 // The line at 0-based `position` of `file`, split into its fields; none when
 // memory runs out. `place` names the file for the splitter's refusals (its
 // line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file. `padded` tells that the file's text has
-// room for 15 bytes after its last line. A full-line comment keeps its text in
+// both serve every line of the file. `handle` names the line's text in the
+// run's text arena; `padded` tells that the file's text may be read for 15
+// bytes past its last line. A full-line comment keeps its text in
 // `text` only; its comment field stays empty. The fields are copied straight
 // from the line's text.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, line_place& place,
-                               std::string& joined, bool padded) {
+source_line* build_source_line(source_file& file, int position, std::string_view raw, uint32_t handle,
+                               bool padded, line_place& place, std::string& joined) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
         line->line_number = position + 1;
-        line->text = source_text::view_of_terminated(raw);  // the file ends each line with a NUL
+        line->text = source_text::held_at(handle, raw.size());  // the file ends each line with a NUL
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -151,17 +152,30 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     file->name = name;
     file->number = number;
     file->text = std::move(text);
-    // The file's text becomes one line per LF, each ended by a NUL in place
-    // as it is reached (the last by the text's own NUL).
     source_file& loaded = *file;
+    // The lines' texts are parts of the file's text, named by handles of the
+    // run's text arena: a large text where it is, a short one copied there.
+    // It becomes one line per LF, each ended by a NUL in place as it is
+    // reached (the last by the NUL after the text).
     char* next = loaded.text.data();
+    uint32_t first_handle = 0;
+    bool padded = true;
+    if (loaded.text.size() >= text_arena::slot_bytes) {
+        first_handle = loaded.text_slots.adopt(next, loaded.text.size());
+        padded = loaded.text.capacity() - loaded.text.size() >= 15;
+    } else {
+        const text_arena::room kept = line_texts.allocate(loaded.text.size() + 1);
+        std::memcpy(kept.at, next, loaded.text.size() + 1);
+        next = kept.at;
+        first_handle = kept.handle;
+    }
+    char* const text_start = next;
     char* const text_end = next + loaded.text.size();
     const int count = static_cast<int>(count_line_feeds(loaded.text) + 1);
     loaded.owned_lines.reserve(static_cast<size_t>(count));
     loaded.line_count = count;
     line_place place{loaded.name, 0, loaded.path};
     std::string joined;
-    const bool padded = loaded.text.capacity() - loaded.text.size() >= 15;
     for (int position = 0; position < count; ++position) {
         char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
         char* const end = feed ? feed : text_end;
@@ -172,7 +186,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
             raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
                                    name.c_str(), max_line_length),
                         diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        source_line* line = build_source_line(loaded, position, raw, place, joined, padded);
+        const uint32_t handle = first_handle + static_cast<uint32_t>(raw.data() - text_start);
+        source_line* line = build_source_line(loaded, position, raw, handle, padded, place, joined);
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
             loaded.line_count = position + 1;

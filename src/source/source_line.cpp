@@ -41,6 +41,7 @@ line_arena::~line_arena() {
         std::destroy_n(b.records, b.used);
         release_records(b.records, b.capacity);
     }
+    line_texts.let_go();
 }
 
 void line_arena::reserve(size_t count) {

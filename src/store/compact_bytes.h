@@ -1,7 +1,7 @@
-// Bytes of sixteen bytes for the object of a data line: up to 12 bytes live
-// inside it, more in an allocation of their own. Most data lines (DA, DW,
-// HEX of a few bytes) need no allocation. The bytes of a line record stay
-// where they are while the record lives, as relocation records point at them.
+// The object bytes of a data line: a 4-byte handle into the run's text
+// arena, where their count lies just before them. Unlike a text they are
+// written in place, so a copy gets bytes of its own. The bytes stay where
+// they are until they are assigned anew (relocation records point at them).
 #pragma once
 
 #include <algorithm>
@@ -10,11 +10,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "store/text_arena.h"
+
 class compact_bytes {
 public:
     compact_bytes() = default;
     compact_bytes(const compact_bytes& other) { assign(other.data(), other.size()); }
-    compact_bytes(compact_bytes&& other) noexcept { take(other); }
+    compact_bytes(compact_bytes&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
     compact_bytes(std::initializer_list<uint8_t> bytes) { assign(bytes.begin(), bytes.size()); }
     compact_bytes& operator=(const compact_bytes& other) {
         if (this != &other) assign(other.data(), other.size());
@@ -22,8 +24,8 @@ public:
     }
     compact_bytes& operator=(compact_bytes&& other) noexcept {
         if (this != &other) {
-            release();
-            take(other);
+            handle_ = other.handle_;
+            other.handle_ = 0;
         }
         return *this;
     }
@@ -35,29 +37,29 @@ public:
         assign(bytes.data(), bytes.size());
         return *this;
     }
-    ~compact_bytes() { release(); }
 
     // `count` bytes of `value`, replacing the old ones.
     void assign(size_t count, uint8_t value) {
-        resize_uninitialized(count);
+        handle_ = line_texts.add_bytes(count);
         std::memset(data(), value, count);
     }
     void push_back(uint8_t byte) {
-        compact_bytes grown;
-        grown.resize_uninitialized(size_ + 1);
-        std::memcpy(grown.data(), data(), size_);
-        grown.data()[size_] = byte;
-        *this = std::move(grown);
+        const size_t old_size = size();
+        const uint32_t grown = line_texts.add_bytes(old_size + 1);
+        uint8_t* to = reinterpret_cast<uint8_t*>(line_texts.at(grown));
+        if (old_size != 0) std::memcpy(to, data(), old_size);
+        to[old_size] = byte;
+        handle_ = grown;
     }
 
-    uint8_t* data() { return on_heap() ? heap_data() : inline_; }
-    const uint8_t* data() const { return on_heap() ? heap_data() : inline_; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(line_texts.at(handle_)); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(line_texts.at(handle_)); }
+    size_t size() const { return text_arena::bytes_size(line_texts.at(handle_)); }
+    bool empty() const { return handle_ == 0; }
     uint8_t* begin() { return data(); }
-    uint8_t* end() { return data() + size_; }
+    uint8_t* end() { return data() + size(); }
     const uint8_t* begin() const { return data(); }
-    const uint8_t* end() const { return data() + size_; }
+    const uint8_t* end() const { return data() + size(); }
     uint8_t& operator[](size_t i) { return data()[i]; }
     uint8_t operator[](size_t i) const { return data()[i]; }
 
@@ -66,38 +68,13 @@ public:
     }
 
 private:
-    static constexpr size_t inline_capacity = 12;
-
-    bool on_heap() const { return size_ > inline_capacity; }
-    uint8_t* heap_data() const {
-        uint8_t* pointer = nullptr;
-        std::memcpy(&pointer, inline_, sizeof pointer);
-        return pointer;
-    }
-    void resize_uninitialized(size_t count) {
-        release();
-        if (count > inline_capacity) {
-            uint8_t* held = new uint8_t[count];
-            std::memcpy(inline_, &held, sizeof held);
-        }
-        size_ = static_cast<uint32_t>(count);
-    }
     void assign(const uint8_t* bytes, size_t count) {
-        compact_bytes made;
-        made.resize_uninitialized(count);
-        if (count != 0) std::memcpy(made.data(), bytes, count);
-        *this = std::move(made);
-    }
-    void take(compact_bytes& other) {
-        std::memcpy(inline_, other.inline_, sizeof inline_);
-        size_ = other.size_;
-        other.size_ = 0;
-    }
-    void release() {
-        if (on_heap()) delete[] heap_data();
-        size_ = 0;
+        const uint32_t made = line_texts.add_bytes(count);
+        if (count != 0) std::memcpy(line_texts.at(made), bytes, count);
+        handle_ = made;
     }
 
-    alignas(8) uint8_t inline_[inline_capacity] = {};
-    uint32_t size_ = 0;
+    uint32_t handle_ = 0;
 };
+
+static_assert(sizeof(compact_bytes) == 4);

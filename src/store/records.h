@@ -126,13 +126,15 @@ struct alignas(64) source_line {
     char x_flag = '?';
     uint8_t opcode_byte = 0;
 
+    // The other 64: the texts are handles into the run's text arena (see
+    // text_arena.h), 4 bytes each, the raw text a handle and a size.
     compact_string label;
     compact_string opcode;
     compact_string operand;
     compact_string comment;
     source_text text;
-    int line_number = 0;
     compact_bytes object;
+    int line_number = 0;
     source_file* file = nullptr;
     // The one reference a line of each kind has, so that they share a place:
     // the macro a call line (type macro) calls, the variable a variable line
@@ -163,7 +165,7 @@ struct alignas(64) source_line {
 };
 
 static_assert(offsetof(source_line, label) == 64, "the walks' fields fill the first cache line");
-static_assert(sizeof(source_line) == 192);
+static_assert(sizeof(source_line) == 128 && alignof(source_line) == 64, "a record is two cache lines");
 
 // The line records of one file, kept in blocks that never move: a line's
 // address stays valid while lines are added. One allocation serves many
@@ -171,7 +173,8 @@ static_assert(sizeof(source_line) == 192);
 // are built in place when added and destroyed with the arena.
 class line_arena {
 public:
-    line_arena() = default;
+    // Lines view the run's text arena: it is kept while any arena of lines lives.
+    line_arena() { line_texts.hold(); }
     line_arena(const line_arena&) = delete;
     line_arena& operator=(const line_arena&) = delete;
     ~line_arena();
@@ -227,11 +230,13 @@ struct source_file {
     std::string name;
     int number = 0;
     std::string text;
+    // A large text is named where it is by slots of the run's text arena; a
+    // short one is copied there, and `text` left empty.
+    adopted_text text_slots;
     int line_count = 0;
     source_line* first_line = nullptr;
     source_line* last_line = nullptr;
     line_arena owned_lines;
-    text_arena made_texts;  // the texts of lines that stages make, viewed by those lines
     // The lines of an expansion that use a ]n their call does not give, with
     // the macro whose body they come from: the few lines whose messages name
     // it (see `source_line::call_parameters_given`).
@@ -632,6 +637,9 @@ struct omf_segment {
     store_table<equivalence> tab_equivalence;
     store_table<external> tab_external;
     store_table<global_entry> tab_global;
+    // The first slot of the run's text arena whose chunks hold only texts
+    // made since the segment began; none when no one noted it.
+    size_t first_text_slot = SIZE_MAX;
     // The lines in chain order, gathered once macro and Lup expansion are
     // done and the chain no longer changes, for as long as the segment is
     // assembled; empty otherwise (see `ordered_lines`).

@@ -3,26 +3,15 @@
 #include <cstring>
 #include <ostream>
 
-source_text& source_text::operator=(const source_text& other) {
-    if (this != &other) {
-        release();
-        assign(other);
-    }
-    return *this;
-}
-
+// The text may be a view of any text of the arena: it is copied before
+// the handle changes.
 source_text& source_text::operator=(std::string_view text) {
-    char* copy = new char[text.size() + 1];
-    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    release();
-    set(copy, text.size(), true);
+    if (text.empty()) return *this = source_text();
+    const text_arena::room made = line_texts.allocate(text.size() + 1);
+    if (!text.empty()) std::memcpy(made.at, text.data(), text.size());
+    made.at[text.size()] = '\0';
+    *this = held_at(made.handle, text.size());
     return *this;
-}
-
-void source_text::assign(const source_text& other) {
-    if (other.owned()) *this = other.view();
-    else set(other.data(), other.size(), false);
 }
 
 std::ostream& operator<<(std::ostream& out, const source_text& text) { return out << text.view(); }

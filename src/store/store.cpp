@@ -33,6 +33,15 @@ constexpr size_t buffer_slot_count = 1024;
 
 }  // namespace
 
+constinit text_arena line_texts;
+
+namespace {
+
+// Before main, so before any line: slot 0 names the empty text.
+[[maybe_unused]] const bool empty_text_named = (line_texts.name_empty_text(), true);
+
+}  // namespace
+
 void reset_store() {
     run_state& s = state();
     s.parameter_record.reset();
@@ -40,11 +49,14 @@ void reset_store() {
     s.anonid_counter = 1;
 }
 
+// The texts of the run go with its last line: a run inside a longer
+// process (tests, fuzzing) starts the next one on an empty arena.
 void free_store() {
     release_project();
     release_temporary_segment();
     state().parameter_record.reset();
     reset_store();
+    if (!line_texts.held()) line_texts.release();
 }
 
 omf_project* hold_project(std::unique_ptr<omf_project> project) {

@@ -94,6 +94,31 @@ TEST_F(run_in_folder, stale_error_listing_is_removed) {
     EXPECT_TRUE(fs::exists(root / "src" / "prog"));
 }
 
+// A run inside a longer process (tests, fuzzing) leaves none of its texts
+// behind, for a source named where it is (64 KB or more) as for one copied
+// into the text arena; the next run starts on an empty arena and gives the
+// same results.
+TEST_F(run_in_folder, texts_go_with_the_run) {
+    std::string large;
+    for (int i = 0; i < 3000; ++i)
+        large += "L" + std::to_string(i) + "  LDA #" + std::to_string(i % 256) + "  ; a comment of some length\n";
+    ASSERT_GE(large.size(), size_t{65536});
+    std::ofstream(root / "src" / "large.s") << large;
+    std::ofstream(root / "src" / "small.s") << "START LDA #1\n STA $300\n RTS\n";
+    for (const char* name : {"large.s", "small.s"}) {
+        const std::string source = (root / "src" / name).string();
+        const run_result first = run({"-Q", source});
+        EXPECT_EQ(0, first.exit_code) << name;
+        EXPECT_EQ(0u, line_texts.reserved()) << name;
+        const std::string object = read_file(root / "src" / fs::path(name).stem());
+        EXPECT_FALSE(object.empty()) << name;
+        const run_result again = run({"-Q", source});
+        EXPECT_EQ(first.out, again.out) << name;
+        EXPECT_EQ(object, read_file(root / "src" / fs::path(name).stem())) << name;
+        EXPECT_EQ(0u, line_texts.reserved()) << name;
+    }
+}
+
 // The source is found although its folder is written in other letter case;
 // the outputs go next to it, into the folder as it is on disk.
 TEST_F(run_in_folder, outputs_go_to_the_folder_found_ignoring_case) {

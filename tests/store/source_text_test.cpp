@@ -3,36 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 namespace {
 
-// A view stays a view of the same characters through copies and moves; a
-// kept copy is copied again with its own characters, and the text moved
-// from is left empty.
-TEST(source_text, views_and_kept_copies) {
+// A part of a text held in the arena, a kept copy of any size, and a copy
+// of either share the characters; a text given anew keeps the old ones
+// where they were.
+TEST(source_text, parts_and_kept_copies) {
     const std::string file = std::string("LDA #1") + '\0' + std::string(70000, 'x');
-    source_text view = source_text::view_of_terminated(std::string_view(file.data(), 6));
-    source_text view_copy = view;
-    EXPECT_EQ(file.data(), view_copy.data());
-    EXPECT_EQ("LDA #1", view_copy.view());
+    const text_arena::room room = line_texts.allocate(file.size() + 1);
+    std::memcpy(room.at, file.data(), file.size() + 1);
+    source_text part = source_text::held_at(room.handle, 6);
+    source_text part_copy = part;
+    EXPECT_EQ(room.at, part_copy.data());
+    EXPECT_EQ("LDA #1", part_copy.view());
+    EXPECT_STREQ("LDA #1", part_copy.c_str());
 
     source_text kept;
     kept = std::string_view(file).substr(7);  // longer than any read line
     EXPECT_EQ(70000u, kept.size());
     EXPECT_EQ('\0', kept.c_str()[kept.size()]);
     source_text kept_copy = kept;
-    EXPECT_NE(kept.data(), kept_copy.data());
     EXPECT_EQ(kept.view(), kept_copy.view());
 
-    source_text moved = std::move(kept);
-    EXPECT_EQ(70000u, moved.size());
+    const char* old = kept.data();
+    kept = kept.view().substr(1, 3);  // a part of its own text
+    EXPECT_EQ("xxx", kept.view());
+    EXPECT_EQ(std::string(70000, 'x'), std::string_view(old, 70000));
+    kept = "";
     EXPECT_TRUE(kept.empty());
     EXPECT_STREQ("", kept.c_str());
-    kept = view;  // a kept text given a view lets its characters go
-    EXPECT_EQ(file.data(), kept.data());
-    moved = view_copy;
-    EXPECT_EQ(file.data(), moved.data());
 
     source_text fresh;
     EXPECT_TRUE(fresh.empty());
