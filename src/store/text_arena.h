@@ -128,9 +128,9 @@ public:
     void release() {
         for (const chunk& made : chunks_) release_big_block(made.memory, made.bytes);
         chunks_.clear();
-        std::fill(bases_ + 1, bases_ + used_slots_, 0);
+        std::fill(bases_ + 1, bases_ + used_slots(), 0);
         shared_ = {};
-        used_slots_ = 1;
+        slots_past_first_ = 0;
         next_ = nullptr;
         next_handle_ = 0;
         left_ = 0;
@@ -141,10 +141,10 @@ public:
     // first byte.
     uint32_t adopt(const char* memory, size_t bytes) {
         const size_t slots = bytes / slot_bytes + 1;
-        if (slots > slot_count - used_slots_) throw_full();
-        const size_t first = used_slots_;
+        if (slots > slot_count - used_slots()) throw_full();
+        const size_t first = used_slots();
         for (size_t i = 0; i < slots; ++i) bases_[first + i] = reinterpret_cast<uintptr_t>(memory) - (first << slot_bits);
-        used_slots_ += slots;
+        slots_past_first_ += slots;
         return static_cast<uint32_t>(first << slot_bits);
     }
     void forget(uint32_t handle, size_t bytes) {
@@ -154,14 +154,14 @@ public:
 
     // The slot the next chunk takes: the chunks from there on hold only what
     // is made from now on.
-    size_t next_slot() const { return used_slots_; }
+    size_t next_slot() const { return used_slots(); }
     // Ends the chunk texts are made in: what is made next goes in a new one,
     // starting small again. Gives the slot that chunk will take.
     size_t seal() {
         next_ = nullptr;
         left_ = 0;
         chunk_bytes_ = 0;
-        return used_slots_;
+        return used_slots();
     }
     // Frees the chunks whose first slot lies in [first, end): every handle
     // into them is then void. The shared short texts are forgotten.
@@ -278,20 +278,25 @@ private:
     // bytes it covers.
     room add_chunk(size_t& bytes) {
         const size_t slots = (bytes + slot_bytes - 1) / slot_bytes;
-        if (slots > slot_count - used_slots_) throw_full();
+        if (slots > slot_count - used_slots()) throw_full();
         bytes = slots * slot_bytes;
         size_t taken = bytes;
         chunks_.reserve(chunks_.size() + 1);
         char* const memory = static_cast<char*>(allocate_big_block(taken));
-        chunks_.push_back(chunk{memory, taken, used_slots_, slots});
-        const size_t first = used_slots_;
+        chunks_.push_back(chunk{memory, taken, used_slots(), slots});
+        const size_t first = used_slots();
         for (size_t i = 0; i < slots; ++i) bases_[first + i] = reinterpret_cast<uintptr_t>(memory) - (first << slot_bits);
-        used_slots_ += slots;
+        slots_past_first_ += slots;
         return room{memory, static_cast<uint32_t>(first << slot_bits)};
     }
 
     uintptr_t bases_[slot_count] = {};
-    size_t used_slots_ = 1;  // slot 0 is never used: handle 0 is the empty text
+    // Slot 0 is never used (handle 0 is the empty text), so the slots used
+    // are one more than this; every member starts at zero, so that the
+    // run's arena, table and all, lies in zeroed memory and not in the
+    // program's file.
+    size_t slots_past_first_ = 0;
+    size_t used_slots() const { return slots_past_first_ + 1; }
     char* next_ = nullptr;
     uint32_t next_handle_ = 0;
     size_t left_ = 0;
