@@ -11,20 +11,28 @@ with the rest, so an old list costs resident pages, never correctness.
 
 To make the list again (after large changes), from the project folder:
 
+    tools/make_run_order.sh       # a few minutes; then make build
+    tools/resident_text.sh build/asm816 -Q prog.s   # what a run maps, at its end
+
+The script does what follows, in a folder of its own (/tmp/run-order-$USER):
+
     cmake -S . -B /tmp/order -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
           -DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=/tmp/order/asm816.map
     cmake --build /tmp/order -j 4 --target asm816
-    # one profile per run, the start-up first: an empty source, then the
+    # one profile per run, the start-up first: a one-line source, then the
     # 25,000-line program of the benchmark generator with -Q and with -V,
-    # then a link project with -V, then a run that fails (the unwinder),
+    # then a link project of 200,000 lines with -V (each also run again in
+    # the folder the first run wrote to, where its files are replaced),
+    # then every stress shape at n = 300 with -V, then runs that fail (an
+    # empty file, which is no link file; an undefined label: the unwinder),
     # each in a folder of its own:
     valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file=/tmp/order/1.out \
-             /tmp/order/asm816 -Q empty.s
+             /tmp/order/asm816 -Q e.s
     ...
     # the start-up outside valgrind (the vDSO set-up), by single steps:
     cc -O2 -o /tmp/trace_run tools/trace_run.c
-    /tmp/trace_run /tmp/order/0.out /tmp/order/asm816 -Q empty.s
-    # the data read (an empty source and the 25,000-line program), with
+    /tmp/trace_run /tmp/order/0.out /tmp/order/asm816 -Q e.s
+    # the data read (the short runs and the 25,000-line program), with
     # the same addresses as the instructions above:
     valgrind --tool=lackey --trace-mem=yes --log-fd=3 /tmp/order/asm816 -Q prog.s 3>&1 >/dev/null |
         sed -n 's/^ [LMS] 00\([4-9a-f][0-9a-f]\{5\}\),.*/0x\1 1/p' | sort -u > /tmp/order/data.out
