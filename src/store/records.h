@@ -231,7 +231,7 @@ struct source_file {
     int number = 0;
     std::string text;
     // A large text is named where it is by slots of the run's text arena; a
-    // short one is copied there, and `text` left empty.
+    // short one is copied there, and `text` still holds it as read.
     adopted_text text_slots;
     int line_count = 0;
     source_line* first_line = nullptr;
