@@ -240,60 +240,110 @@ constexpr std::array<read_kind, 256> read_kinds = [] {
 
 read_kind read_kind_of(char c) { return read_kinds[static_cast<unsigned char>(c)]; }
 
-// The end of the word at `at` of a line followed by a NUL, or npos when the
-// word holds a character that needs the general cut or is too long.
-size_t read_word_end(const char* p, size_t n, size_t at) {
+// Whether the line of a read text ends at `p`: at a LF, or at the NUL
+// after the text.
+bool ends_line(const char* p, const char* text_end) { return *p == '\n' || (*p == '\0' && p == text_end); }
+
+// The size of the line at `p` of a read text whose end is `text_end`, from
+// `at` on, where no LF lies before.
+size_t line_size_from(const char* p, size_t at, const char* text_end) {
+    const void* feed = std::memchr(p + at, '\n', static_cast<size_t>(text_end - p) - at);
+    return static_cast<size_t>((feed ? static_cast<const char*>(feed) : text_end) - p);
+}
+
+// The end of the word at `at` of a read line, or npos when the word holds a
+// character that needs the general cut or is too long. `ended` tells that
+// the line ends where the word does.
+size_t read_word_end(const char* p, size_t at, const char* text_end, bool& ended) {
     const size_t start = at;
     while (read_kind_of(p[at]) == read_kind::word) ++at;
-    if (read_kind_of(p[at]) == read_kind::stop && at != n) return std::string_view::npos;
+    if (read_kind_of(p[at]) == read_kind::stop) {
+        if (!ends_line(p + at, text_end)) return std::string_view::npos;
+        ended = true;
+    }
     return at - start > max_token_length ? std::string_view::npos : at;
+}
+
+// The operand and comment of a plain read line, from the end of its opcode
+// at `end` on; `size` becomes the line's size.
+plain_cut cut_operand(const char* p, size_t end, bool ended, const char* text_end, line_field_views& fields,
+                      size_t& size) {
+    const std::string_view rest(p, static_cast<size_t>(text_end - p));
+    size_t operand_start = 0, operand_end = 0;
+    auto cut = [&](size_t line_size) {
+        size = line_size;
+        if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
+        return plain_cut::fields;
+    };
+    while (!ended) {
+        const size_t at = blanks_end(rest, end);
+        if (ends_line(p + at, text_end)) return cut(at);
+        if (p[at] == ';') {
+            cut(line_size_from(p, at, text_end));
+            fields.comment = trimmed(std::string_view(p + at, size - at));
+            return plain_cut::fields;
+        }
+        if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) end = std::string_view::npos;
+        else end = read_word_end(p, at, text_end, ended);
+        if (end == std::string_view::npos) {
+            size = line_size_from(p, at, text_end);
+            return plain_cut::not_plain;
+        }
+        if (operand_end == 0) operand_start = at;
+        operand_end = end;
+    }
+    return cut(end);
 }
 
 }  // namespace
 
-// The cut of a read line that is followed by a NUL, when it is plain: an
-// empty or comment line as first_visible tells them, or one whose words hold
-// no quote, LF or NUL and whose operand words are parted by single spaces.
-// That is nearly every line read. Each character is looked at once, and the
-// end of the line is found by the NUL after it.
-plain_cut split_plain_line(std::string_view raw, line_field_views& fields) {
-    const char* const p = raw.data();
-    const size_t n = raw.size();
+// The line at `p` of a read text is found and, when plain, cut in one scan:
+// the words are passed over up to the LF or the NUL that ends them, and
+// only a comment, or a line left to the general cut, is searched for its
+// LF. Each character of the words is looked at once.
+plain_cut cut_read_line(const char* p, const char* text_end, line_field_views& fields, size_t& size) {
+    const std::string_view rest(p, static_cast<size_t>(text_end - p));
+    auto searched = [&](size_t from, plain_cut cut) {
+        size = line_size_from(p, from, text_end);
+        return cut;
+    };
     size_t at = 0;
+    bool ended = false;
     if (read_kind_of(p[0]) == read_kind::word) {
-        if (is_comment_start(p[0])) return plain_cut::comment;
-        const size_t end = read_word_end(p, n, 0);
-        if (end == std::string_view::npos) return plain_cut::not_plain;
+        if (is_comment_start(p[0])) return searched(0, plain_cut::comment);
+        const size_t end = read_word_end(p, 0, text_end, ended);
+        if (end == std::string_view::npos) return searched(0, plain_cut::not_plain);
         fields.label = std::string_view(p, end);
-        at = blanks_end(raw, end);
+        at = ended ? end : blanks_end(rest, end);
+        if (ends_line(p + at, text_end)) {
+            size = at;
+            return plain_cut::fields;
+        }
     } else {
-        at = blanks_end(raw, 0);
-        if (at == n) return plain_cut::empty;
-        if (is_comment_start(p[at])) return plain_cut::comment;
-        if (read_kind_of(p[at]) != read_kind::word) return plain_cut::not_plain;
+        at = blanks_end(rest, 0);
+        if (ends_line(p + at, text_end)) {
+            size = at;
+            return plain_cut::empty;
+        }
+        if (is_comment_start(p[at])) return searched(at, plain_cut::comment);
+        if (read_kind_of(p[at]) != read_kind::word) return searched(at, plain_cut::not_plain);
     }
-    if (at == n) return plain_cut::fields;
     if (p[at] == ';') {
-        fields.comment = trimmed(raw.substr(at));
+        searched(at, plain_cut::fields);
+        fields.comment = trimmed(std::string_view(p + at, size - at));
         return plain_cut::fields;
     }
-    size_t end = read_word_end(p, n, at);
-    if (end == std::string_view::npos) return plain_cut::not_plain;
+    const size_t end = read_word_end(p, at, text_end, ended);
+    if (end == std::string_view::npos) return searched(at, plain_cut::not_plain);
     fields.opcode = std::string_view(p + at, end - at);
-    size_t operand_start = 0, operand_end = 0;
-    for (at = blanks_end(raw, end); at != n; at = blanks_end(raw, end)) {
-        if (p[at] == ';') {
-            fields.comment = trimmed(raw.substr(at));
-            break;
-        }
-        if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) return plain_cut::not_plain;
-        end = read_word_end(p, n, at);
-        if (end == std::string_view::npos) return plain_cut::not_plain;
-        if (operand_end == 0) operand_start = at;
-        operand_end = end;
-    }
-    if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
-    return plain_cut::fields;
+    return cut_operand(p, end, ended, text_end, fields, size);
+}
+
+// A line that holds a LF is left to the general cut.
+plain_cut split_plain_line(std::string_view raw, line_field_views& fields) {
+    size_t size = 0;
+    const plain_cut cut = cut_read_line(raw.data(), raw.data() + raw.size(), fields, size);
+    return size == raw.size() ? cut : plain_cut::not_plain;
 }
 
 std::string trim_blanks(std::string_view text) { return std::string(trimmed(text)); }

@@ -70,26 +70,34 @@ int leading_visible(std::string_view raw, size_t& leading) {
     return first_visible(raw, leading);
 }
 
-// The line at 0-based `position` of `file`, split into its fields; none when
-// memory runs out. `place` names the file for the splitter's refusals (its
-// line number is set here) and `joined` is the splitter's room for operands;
-// both serve every line of the file. `handle` names the line's text in the
-// run's text arena; `padded` tells that the file's text may be read for 15
-// bytes past its last line. A full-line comment keeps its text in
-// `text` only; its comment field stays empty. The fields are copied straight
-// from the line's text.
-source_line* build_source_line(source_file& file, int position, std::string_view raw, uint32_t handle,
-                               bool padded, line_place& place, std::string& joined) {
+// The line of `file` at 0-based `position`, which starts at `start` of the
+// file's text (whose end is `text_end`), split into its fields; none when
+// memory runs out. `size` becomes the size of the line, whose end is made a
+// NUL. `place` names the file for the splitter's refusals (its line number
+// is set here) and `joined` is the splitter's room for operands; both serve
+// every line of the file. `handle` names the line's text in the run's text
+// arena; `padded` tells that the file's text may be read for 15 bytes past
+// its last line. A full-line comment keeps its text in `text` only; its
+// comment field stays empty. The fields are copied straight from the line's
+// text.
+source_line* build_source_line(source_file& file, int position, char* start, const char* text_end, uint32_t handle,
+                               bool padded, line_place& place, std::string& joined, size_t& size) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
         line->line_number = position + 1;
-        line->text = source_text::held_at(handle, raw.size());  // the file ends each line with a NUL
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     line_field_views fields;
-    const plain_cut cut = split_plain_line(raw, fields);
+    const plain_cut cut = cut_read_line(start, text_end, fields, size);
+    start[size] = '\0';
+    const std::string_view raw(start, size);
+    if (size > max_line_length)
+        raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
+                               file.name.c_str(), max_line_length),
+                    diagnostic{file.path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
+    line->text = source_text::held_at(handle, size);  // the line now ends with a NUL
     if (cut == plain_cut::empty || cut == plain_cut::comment) {
         line->type = cut == plain_cut::empty ? line_type::empty : line_type::comment;
         return line;
@@ -155,8 +163,8 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     source_file& loaded = *file;
     // The lines' texts are parts of the file's text, named by handles of the
     // run's text arena: a large text where it is, a short one copied there.
-    // It becomes one line per LF, each ended by a NUL in place as it is
-    // reached (the last by the NUL after the text).
+    // It becomes one line per LF, each ended by a NUL in place once the cut
+    // has found its end (the last by the NUL after the text).
     char* next = loaded.text.data();
     uint32_t first_handle = 0;
     bool padded = true;
@@ -177,17 +185,10 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     line_place place{loaded.name, 0, loaded.path};
     std::string joined;
     for (int position = 0; position < count; ++position) {
-        char* feed = static_cast<char*>(std::memchr(next, '\n', static_cast<size_t>(text_end - next)));
-        char* const end = feed ? feed : text_end;
-        *end = '\0';
-        std::string_view raw(next, static_cast<size_t>(end - next));
-        next = end + 1;
-        if (raw.size() > max_line_length)
-            raise_error(str_printf("Line %d of source file '%s' is longer than %zu characters", position + 1,
-                                   name.c_str(), max_line_length),
-                        diagnostic{path, position + 1, str_printf("line longer than %zu characters", max_line_length)});
-        const uint32_t handle = first_handle + static_cast<uint32_t>(raw.data() - text_start);
-        source_line* line = build_source_line(loaded, position, raw, handle, padded, place, joined);
+        size_t size = 0;
+        const uint32_t handle = first_handle + static_cast<uint32_t>(next - text_start);
+        source_line* line = build_source_line(loaded, position, next, text_end, handle, padded, place, joined, size);
+        next += size + 1;
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
         if (stop_at_end && names_end(line->opcode)) {
             loaded.line_count = position + 1;

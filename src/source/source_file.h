@@ -60,6 +60,10 @@ line_field_views split_line_views(std::string_view raw, const line_place& place,
 // and split_line_views; the fields are then left in part.
 enum class plain_cut : uint8_t { not_plain, empty, comment, fields };
 plain_cut split_plain_line(std::string_view raw, line_field_views& fields);
+// The same for the line at `p` of a read text that ends at `text_end`, where
+// a NUL follows it: `size` becomes the size of the line, which ends at the
+// next LF or at the end of the text, whatever the cut.
+plain_cut cut_read_line(const char* p, const char* text_end, line_field_views& fields, size_t& size);
 std::string trim_blanks(std::string_view text);
 // The first character of `trim_blanks(raw)`; -1 when nothing is left.
 int first_visible(std::string_view raw);

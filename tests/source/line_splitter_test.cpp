@@ -194,6 +194,50 @@ TEST(split_plain_line, gives_the_general_cut_or_declines) {
     }
 }
 
+// The cut of a read text finds each line's end, whatever the line, and
+// cuts it as the line on its own is cut: a word ended by the LF, a comment
+// or a line left to the general cut are all searched to the right LF, and
+// a NUL inside a line does not end it.
+TEST(cut_read_line, finds_each_line_and_cuts_it_alone) {
+    using namespace std::string_literals;
+    const std::string text = "START LDA #$12 ;load\n"
+                             "LOOP\n"
+                             "\n"
+                             " LDA a b c  \n"
+                             "* star comment\n"
+                             "   ;note\n"
+                             "\t\n"
+                             " LDA #1   two  words\n"
+                             "MSG ASC 'A B' ;c\n"
+                             " LDA\0 #1\n"s
+                             "X\0Y\n"s
+                             "L ;c\n"
+                             " " + std::string(max_token_length + 1, 'A') + " x\n"
+                             " DB 1,2";
+    const char* const text_end = text.data() + text.size();
+    size_t lines = 0;
+    for (const char* p = text.data();; ++lines) {
+        line_field_views read;
+        size_t size = 0;
+        const plain_cut cut = cut_read_line(p, text_end, read, size);
+        ASSERT_LE(p + size, text_end);
+        const std::string alone(p, size);
+        EXPECT_EQ(std::string_view::npos, alone.find('\n')) << alone;
+        line_field_views plain;
+        EXPECT_EQ(split_plain_line(alone, plain), cut) << alone;
+        if (cut == plain_cut::fields) {
+            EXPECT_EQ(plain.label, read.label) << alone;
+            EXPECT_EQ(plain.opcode, read.opcode) << alone;
+            EXPECT_EQ(plain.operand, read.operand) << alone;
+            EXPECT_EQ(plain.comment, read.comment) << alone;
+        }
+        if (p + size == text_end) break;
+        EXPECT_EQ('\n', p[size]);
+        p += size + 1;
+    }
+    EXPECT_EQ(13u, lines);
+}
+
 TEST(trim_blanks, blanks_but_not_cr) {
     EXPECT_EQ("a b", trim_blanks(" \t\na b \t\n"));
     EXPECT_EQ("a\r", trim_blanks("a\r"));
