@@ -264,35 +264,46 @@ size_t read_word_end(const char* p, size_t at, const char* text_end, bool& ended
     return at - start > max_token_length ? std::string_view::npos : at;
 }
 
+// The ends of a cut that search the line for its LF, apart and called last,
+// so that the cut of the words saves no registers for them.
+[[gnu::noinline]] plain_cut searched_cut(const char* p, size_t at, const char* text_end, size_t& size,
+                                         plain_cut cut) {
+    size = line_size_from(p, at, text_end);
+    return cut;
+}
+// The comment at `at`, up to the end of the line.
+[[gnu::noinline]] plain_cut cut_comment(const char* p, size_t at, const char* text_end, line_field_views& fields,
+                                        size_t& size) {
+    size = line_size_from(p, at, text_end);
+    fields.comment = trimmed(std::string_view(p + at, size - at));
+    return plain_cut::fields;
+}
+
 // The operand and comment of a plain read line, from the end of its opcode
 // at `end` on; `size` becomes the line's size.
 plain_cut cut_operand(const char* p, size_t end, bool ended, const char* text_end, line_field_views& fields,
                       size_t& size) {
     const std::string_view rest(p, static_cast<size_t>(text_end - p));
     size_t operand_start = 0, operand_end = 0;
-    auto cut = [&](size_t line_size) {
-        size = line_size;
-        if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
-        return plain_cut::fields;
-    };
     while (!ended) {
         const size_t at = blanks_end(rest, end);
-        if (ends_line(p + at, text_end)) return cut(at);
+        if (ends_line(p + at, text_end)) {
+            end = at;
+            break;
+        }
         if (p[at] == ';') {
-            cut(line_size_from(p, at, text_end));
-            fields.comment = trimmed(std::string_view(p + at, size - at));
-            return plain_cut::fields;
+            if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
+            return cut_comment(p, at, text_end, fields, size);
         }
         if (operand_end != 0 && (at != operand_end + 1 || p[operand_end] != ' ')) end = std::string_view::npos;
         else end = read_word_end(p, at, text_end, ended);
-        if (end == std::string_view::npos) {
-            size = line_size_from(p, at, text_end);
-            return plain_cut::not_plain;
-        }
+        if (end == std::string_view::npos) return searched_cut(p, at, text_end, size, plain_cut::not_plain);
         if (operand_end == 0) operand_start = at;
         operand_end = end;
     }
-    return cut(end);
+    size = end;
+    if (operand_end != 0) fields.operand = std::string_view(p + operand_start, operand_end - operand_start);
+    return plain_cut::fields;
 }
 
 }  // namespace
@@ -303,16 +314,12 @@ plain_cut cut_operand(const char* p, size_t end, bool ended, const char* text_en
 // LF. Each character of the words is looked at once.
 plain_cut cut_read_line(const char* p, const char* text_end, line_field_views& fields, size_t& size) {
     const std::string_view rest(p, static_cast<size_t>(text_end - p));
-    auto searched = [&](size_t from, plain_cut cut) {
-        size = line_size_from(p, from, text_end);
-        return cut;
-    };
     size_t at = 0;
     bool ended = false;
     if (read_kind_of(p[0]) == read_kind::word) {
-        if (is_comment_start(p[0])) return searched(0, plain_cut::comment);
+        if (is_comment_start(p[0])) return searched_cut(p, 0, text_end, size, plain_cut::comment);
         const size_t end = read_word_end(p, 0, text_end, ended);
-        if (end == std::string_view::npos) return searched(0, plain_cut::not_plain);
+        if (end == std::string_view::npos) return searched_cut(p, 0, text_end, size, plain_cut::not_plain);
         fields.label = std::string_view(p, end);
         at = ended ? end : blanks_end(rest, end);
         if (ends_line(p + at, text_end)) {
@@ -325,16 +332,12 @@ plain_cut cut_read_line(const char* p, const char* text_end, line_field_views& f
             size = at;
             return plain_cut::empty;
         }
-        if (is_comment_start(p[at])) return searched(at, plain_cut::comment);
-        if (read_kind_of(p[at]) != read_kind::word) return searched(at, plain_cut::not_plain);
+        if (is_comment_start(p[at])) return searched_cut(p, at, text_end, size, plain_cut::comment);
+        if (read_kind_of(p[at]) != read_kind::word) return searched_cut(p, at, text_end, size, plain_cut::not_plain);
     }
-    if (p[at] == ';') {
-        searched(at, plain_cut::fields);
-        fields.comment = trimmed(std::string_view(p + at, size - at));
-        return plain_cut::fields;
-    }
+    if (p[at] == ';') return cut_comment(p, at, text_end, fields, size);
     const size_t end = read_word_end(p, at, text_end, ended);
-    if (end == std::string_view::npos) return searched(at, plain_cut::not_plain);
+    if (end == std::string_view::npos) return searched_cut(p, at, text_end, size, plain_cut::not_plain);
     fields.opcode = std::string_view(p + at, end - at);
     return cut_operand(p, end, ended, text_end, fields, size);
 }
