@@ -79,9 +79,11 @@ int leading_visible(std::string_view raw, size_t& leading) {
 // arena; `padded` tells that the file's text may be read for 15 bytes past
 // its last line. A full-line comment keeps its text in `text` only; its
 // comment field stays empty. The fields are copied straight from the line's
-// text.
+// text. `ends_file` tells that the line is an END that stops the file
+// (`stop_at_end`); any other line's anonid_N label reserves its number.
 source_line* build_source_line(source_file& file, int position, char* start, const char* text_end, uint32_t handle,
-                               bool padded, line_place& place, std::string& joined, size_t& size) {
+                               bool padded, line_place& place, std::string& joined, size_t& size, bool stop_at_end,
+                               bool& ends_file) {
     source_line* line = nullptr;
     try {
         line = make_source_line(file);
@@ -127,6 +129,8 @@ source_line* build_source_line(source_file& file, int position, char* start, con
     copy(line->opcode, fields.opcode);
     copy(line->operand, fields.operand);
     copy(line->comment, fields.comment);
+    ends_file = stop_at_end && names_end(fields.opcode);
+    if (!ends_file) reserve_written_anonid(fields.label);
     return line;
 }
 
@@ -186,16 +190,17 @@ std::unique_ptr<source_file> load_source_text(std::string text, const std::strin
     std::string joined;
     for (int position = 0; position < count; ++position) {
         size_t size = 0;
+        bool ends_file = false;
         const uint32_t handle = first_handle + static_cast<uint32_t>(next - text_start);
-        source_line* line = build_source_line(loaded, position, next, text_end, handle, padded, place, joined, size);
+        source_line* line = build_source_line(loaded, position, next, text_end, handle, padded, place, joined, size,
+                                              stop_at_end, ends_file);
         next += size + 1;
         if (!line) raise_error(str_printf("Impossible to build source line %d", position));
-        if (stop_at_end && names_end(line->opcode)) {
+        if (ends_file) {
             loaded.line_count = position + 1;
             loaded.owned_lines.drop_last();
             break;
         }
-        reserve_written_anonid(line->label);
         append_line(loaded, line);
     }
     return file;
