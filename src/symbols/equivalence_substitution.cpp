@@ -190,17 +190,18 @@ struct operand_rebuild {
 };
 
 // What substitution made of each operand text met: a new text, or none
-// when the operand stays as it is. An open-addressing table of slots that
-// give where the text and its outcome lie in one buffer, so that an entry
-// costs no allocation of its own. Long outcomes are not kept: they cost
-// their copy whether they are rebuilt or taken from here, and would fill
-// the buffer.
+// when the operand stays as it is. Keys and outcomes are the lines' own
+// texts (handles into the text arena, which never change while the run
+// lasts), so an entry copies no characters and an outcome is given to a
+// line by its handle. A text the loader shared between lines (a short one)
+// is found again by where it lies, before any hashing.
 class operand_outcomes {
 public:
-    // The slot of a text: found, or the empty one where it would go.
+    // The entry of a text: found, or where a new one would go.
     struct place {
         size_t slot;
         uint32_t hash;
+        uint32_t entry;
         bool found;
     };
     // Where operands seldom repeat (a fresh name on every line), the table
@@ -209,78 +210,78 @@ public:
     bool in_use() const { return in_use_; }
     place find(std::string_view text) {
         if (++looked_up_ == trial_texts) in_use_ = found_ * 4 >= looked_up_;
+        seen& met = seen_[seen_slot(text.data())];
+        if (met.text == text.data()) {
+            ++found_;
+            return {0, 0, met.entry, true};
+        }
         const uint32_t hash = hash_of(text);
         const size_t mask = slots_.size() - 1;
         size_t i = hash & mask;
         for (; slots_[i].hash; i = (i + 1) & mask)
-            if (slots_[i].hash == hash && key(slots_[i]) == text) {
+            if (slots_[i].hash == hash && entries_[slots_[i].entry].key == text) {
                 ++found_;
-                return {i, hash, true};
+                met = seen{text.data(), slots_[i].entry};
+                return {i, hash, slots_[i].entry, true};
             }
-        return {i, hash, false};
+        return {i, hash, 0, false};
     }
-    // Whether the operand a found slot leaves (its outcome, or the text
+    // Whether the operand a found entry leaves (its outcome, or the text
     // itself) names no equivalence and loses nothing to the cut.
-    bool clean(size_t slot) const { return slots_[slot].clean; }
-    // The new text of a found slot, or none.
-    std::optional<std::string_view> outcome(size_t slot) const {
-        const entry& e = slots_[slot];
-        if (e.outcome_start == unchanged) return std::nullopt;
-        return std::string_view(texts_.data() + e.outcome_start, e.outcome_size);
+    bool clean(const place& at) const { return entries_[at.entry].clean; }
+    // The new text of a found entry, or none.
+    const compact_string* outcome(const place& at) const {
+        const entry& e = entries_[at.entry];
+        return e.changed ? &e.outcome : nullptr;
     }
-    // A text not found, kept before substitution rewrites it: `add` gives
-    // it its outcome at the place `find` gave.
-    void keep_text(std::string_view text) {
-        kept_ = entry{0, offset(), static_cast<uint32_t>(text.size()), unchanged, 0, false};
-        texts_ += text;
-    }
-    void add(const place& at, std::optional<std::string_view> outcome, bool clean) {
-        if (outcome && outcome->size() > longest_outcome) {
-            texts_.resize(kept_.key_start);
-            return;
-        }
-        kept_.hash = at.hash;
-        kept_.clean = clean;
-        if (outcome) {
-            kept_.outcome_start = offset();
-            kept_.outcome_size = static_cast<uint32_t>(outcome->size());
-            texts_ += *outcome;
-        }
-        slots_[at.slot] = kept_;
+    // A text not found, with its outcome (`key` itself when unchanged), at
+    // the place `find` gave.
+    void add(const place& at, const compact_string& key, const compact_string& outcome, bool changed, bool clean) {
+        const uint32_t index = static_cast<uint32_t>(entries_.size());
+        entries_.push_back(entry{key, outcome, changed, clean});
+        slots_[at.slot] = slot{at.hash, index};
+        seen_[seen_slot(key.data())] = seen{key.data(), index};
         if (++used_ * 2 > slots_.size()) grow();
     }
 
 private:
-    static constexpr uint32_t unchanged = UINT32_MAX;
-    static constexpr size_t longest_outcome = 256;
     static constexpr size_t trial_texts = 256;
+    static constexpr unsigned seen_bits = 9;
     struct entry {
-        uint32_t hash = 0;  // 0: an empty slot
-        uint32_t key_start = 0, key_size = 0;
-        uint32_t outcome_start = unchanged, outcome_size = 0;
+        compact_string key, outcome;
+        bool changed = false;
         bool clean = false;
+    };
+    struct slot {
+        uint32_t hash = 0;  // 0: an empty slot
+        uint32_t entry = 0;
+    };
+    struct seen {
+        const char* text = nullptr;
+        uint32_t entry = 0;
     };
     static uint32_t hash_of(std::string_view text) {
         const uint64_t hash = exact_name_hash(text);
         const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
         return folded ? folded : 1;
     }
-    std::string_view key(const entry& e) const { return std::string_view(texts_.data() + e.key_start, e.key_size); }
-    uint32_t offset() const { return static_cast<uint32_t>(texts_.size()); }
+    static size_t seen_slot(const char* text) {
+        return (reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15ull) >> (64 - seen_bits);
+    }
     void grow() {
-        std::vector<entry> old(slots_.size() * 2);
+        std::vector<slot> old(slots_.size() * 2);
         old.swap(slots_);
         const size_t mask = slots_.size() - 1;
-        for (const entry& e : old) {
-            if (!e.hash) continue;
-            size_t i = e.hash & mask;
+        for (const slot& s : old) {
+            if (!s.hash) continue;
+            size_t i = s.hash & mask;
             while (slots_[i].hash) i = (i + 1) & mask;
-            slots_[i] = e;
+            slots_[i] = s;
         }
     }
-    std::vector<entry> slots_ = std::vector<entry>(16);
-    std::string texts_;
-    entry kept_;
+    std::vector<slot> slots_ = std::vector<slot>(16);
+    std::vector<entry> entries_;
+    std::array<seen, size_t{1} << seen_bits> seen_{};
     size_t used_ = 0;
     size_t looked_up_ = 0;
     size_t found_ = 0;
@@ -403,14 +404,14 @@ struct substitution_run {
         }
         const operand_outcomes::place known = outcomes.find(line.operand.view());
         if (known.found) {
-            remembered.note(line, outcomes.clean(known.slot));
-            if (const auto outcome = outcomes.outcome(known.slot)) line.operand = *outcome;
+            remembered.note(line, outcomes.clean(known));
+            if (const compact_string* outcome = outcomes.outcome(known)) line.operand = *outcome;
             return;
         }
-        outcomes.keep_text(line.operand.view());
+        const compact_string key = line.operand;
         const bool changed = substitute_line(line, segment, context, text, &clean) != 0;
         if (changed) clean = !may_name(text, starts);
-        outcomes.add(known, changed ? std::optional<std::string_view>(text) : std::nullopt, clean);
+        outcomes.add(known, key, line.operand, changed, clean);
         remembered.note(line, clean);
     }
 };

@@ -219,9 +219,10 @@ int rename_local_source(source_line* first, source_line* last) {
     size_t begin = static_cast<size_t>(start);
     operand_renames renames;  // one set, emptied for each scope
     scope_cursors cursors{{index.locals}, {index.users}};
+    auto next = index.openers.begin();  // the first opener past `begin`, which only moves forward
     while (begin < count) {
         // The scope ends at the next line that opens one, or at the last line.
-        auto next = std::upper_bound(index.openers.begin(), index.openers.end(), begin);
+        while (next != index.openers.end() && *next <= begin) ++next;
         const size_t end = next == index.openers.end() ? count - 1 : *next;
         if (scope_has_locals(index, begin, end, cursors)) rename_scope(index, begin, end, renames, cursors);
         if (end == begin) break;

@@ -159,8 +159,7 @@ bool operand_renames::apply_from(const entry* hit, std::string& text, int mode, 
 // The first name found is kept for the rewriting of the copy, so that the
 // operands that hold one are not searched twice.
 bool operand_renames::apply_to_field(compact_string& text, int mode, const source_line* line) const {
-    if (next_candidate(text.view(), 0) == std::string_view::npos) return false;
-    const entry* hit = next_occurring(text.view(), 0, true);
+    const entry* hit = next_occurring(text.view(), 0, true);  // none without a candidate position
     if (!hit) return false;
     // An operand that is the name alone (a branch to a local label, mostly)
     // is one element: it becomes the replacement, unless a later rename

@@ -32,7 +32,10 @@ public:
     // Most fields hold no first character of a name: that much is told here.
     bool apply(compact_string& text, int mode, const source_line* line) const {
         if (used_ == 0 || text.empty()) return false;
-        if (distinct_first_chars_ == 1 && !std::memchr(text.data(), only_first_char_, text.size())) return false;
+        if (distinct_first_chars_ == 1) {
+            const std::string_view field = text.view();  // one look-up for the start and the size
+            if (!std::memchr(field.data(), only_first_char_, field.size())) return false;
+        }
         return apply_to_field(text, mode, line);
     }
 
