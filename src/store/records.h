@@ -399,6 +399,20 @@ struct name_equal {
     }
 };
 
+// The slots of an open-addressing table (each with a `hash`, 0 when empty)
+// placed again by linear probing in `slots`, all empty, whose size is a
+// power of two: the step of growing such a table.
+template <class slot_type>
+void place_slots_again(const std::vector<slot_type>& old, std::vector<slot_type>& slots) {
+    const size_t mask = slots.size() - 1;
+    for (const slot_type& s : old) {
+        if (!s.hash) continue;
+        size_t i = s.hash & mask;
+        while (slots[i].hash) i = (i + 1) & mask;
+        slots[i] = s;
+    }
+}
+
 // Maps each name to one entry: an open-addressing table of slots holding a
 // 32-bit hash (0: empty) and the entry, so that a look-up reaches the entry
 // only on a hash match. Before hashing, a name longer or shorter than every
@@ -521,13 +535,7 @@ private:
     void grow() {
         std::vector<slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
-        const size_t mask = slots_.size() - 1;
-        for (const slot& s : old) {
-            if (!s.hash) continue;
-            size_t i = s.hash & mask;
-            while (slots_[i].hash) i = (i + 1) & mask;
-            slots_[i] = s;
-        }
+        place_slots_again(old, slots_);
     }
     std::vector<slot> slots_;
     size_t used_ = 0;

@@ -271,13 +271,7 @@ private:
     void grow() {
         std::vector<slot> old(slots_.size() * 2);
         old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const slot& s : old) {
-            if (!s.hash) continue;
-            size_t i = s.hash & mask;
-            while (slots_[i].hash) i = (i + 1) & mask;
-            slots_[i] = s;
-        }
+        place_slots_again(old, slots_);
     }
     std::vector<slot> slots_ = std::vector<slot>(16);
     std::vector<entry> entries_;
