@@ -5,6 +5,15 @@
 
 namespace {
 
+// The four fields of two cuts of one line, compared one by one.
+template <class Expected, class Actual>
+void expect_same_fields(const Expected& expected, const Actual& actual, std::string_view line) {
+    EXPECT_EQ(expected.label, actual.label) << line;
+    EXPECT_EQ(expected.opcode, actual.opcode) << line;
+    EXPECT_EQ(expected.operand, actual.operand) << line;
+    EXPECT_EQ(expected.comment, actual.comment) << line;
+}
+
 std::string kinds_of(const std::vector<line_token>& tokens) {
     std::string kinds;
     for (const auto& t : tokens) kinds += t.kind == 1 ? 'w' : 'b';
@@ -86,10 +95,7 @@ TEST(split_line, fields) {
     };
     for (const auto& c : cases) {
         line_fields f = split_line(c.raw);
-        EXPECT_EQ(c.label, f.label) << c.raw;
-        EXPECT_EQ(c.opcode, f.opcode) << c.raw;
-        EXPECT_EQ(c.operand, f.operand) << c.raw;
-        EXPECT_EQ(c.comment, f.comment) << c.raw;
+        expect_same_fields(c, f, c.raw);
     }
 }
 
@@ -119,10 +125,7 @@ TEST(split_line_views, a_cut_past_the_leading_blanks_gives_the_same_fields) {
         std::string whole_joined, past_joined;
         const line_field_views whole = split_line_views(raw, {}, whole_joined);
         const line_field_views past = split_line_views(raw, {}, past_joined, leading);
-        EXPECT_EQ(whole.label, past.label) << raw;
-        EXPECT_EQ(whole.opcode, past.opcode) << raw;
-        EXPECT_EQ(whole.operand, past.operand) << raw;
-        EXPECT_EQ(whole.comment, past.comment) << raw;
+        expect_same_fields(whole, past, raw);
     }
 }
 
@@ -187,10 +190,7 @@ TEST(split_plain_line, gives_the_general_cut_or_declines) {
         EXPECT_TRUE(first != -1 && first != ';' && first != '*') << c.raw;
         std::string joined;
         const line_field_views general = split_line_views(c.raw, {}, joined);
-        EXPECT_EQ(general.label, plain.label) << c.raw;
-        EXPECT_EQ(general.opcode, plain.opcode) << c.raw;
-        EXPECT_EQ(general.operand, plain.operand) << c.raw;
-        EXPECT_EQ(general.comment, plain.comment) << c.raw;
+        expect_same_fields(general, plain, c.raw);
     }
 }
 
@@ -226,10 +226,7 @@ TEST(cut_read_line, finds_each_line_and_cuts_it_alone) {
         line_field_views plain;
         EXPECT_EQ(split_plain_line(alone, plain), cut) << alone;
         if (cut == plain_cut::fields) {
-            EXPECT_EQ(plain.label, read.label) << alone;
-            EXPECT_EQ(plain.opcode, read.opcode) << alone;
-            EXPECT_EQ(plain.operand, read.operand) << alone;
-            EXPECT_EQ(plain.comment, read.comment) << alone;
+            expect_same_fields(plain, read, alone);
         }
         if (p + size == text_end) break;
         EXPECT_EQ('\n', p[size]);
