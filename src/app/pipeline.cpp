@@ -189,9 +189,7 @@ int assemble_segment(omf_project& project, omf_segment& segment, const std::stri
 namespace {
 
 bool counts_for_object(const source_line& line) {
-    if (!line.active || line.in_dum) return false;
-    if ((line.type == line_type::macro || line.type == line_type::directive) && line.from_source == 0) return false;
-    return true;
+    return line.active && !line.in_dum && !made_by_expansion_only(line);
 }
 
 }  // namespace

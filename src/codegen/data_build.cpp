@@ -26,16 +26,17 @@ uint16_t record_offset(const source_line& line, int64_t k) {
 }
 
 // DDB keeps the high byte first: two one-byte records, one per byte.
-void relocate_ddb(source_line& line, const expression_result& result, int64_t k) {
-    relocate_address* high = add_relocation(1, -8, record_offset(line, 2 * k), result.value16, result.external_ref);
+void relocate_ddb(omf_segment& segment, source_line& line, const expression_result& result, int64_t k) {
+    relocate_address* high = add_relocation(segment, 1, -8, record_offset(line, 2 * k), result.value16, result.external_ref);
     if (high) high->line_bytes = &line.object[2 * k];
-    relocate_address* low = add_relocation(1, 0, record_offset(line, 2 * k + 1), result.value16, result.external_ref);
+    relocate_address* low = add_relocation(segment, 1, 0, record_offset(line, 2 * k + 1), result.value16, result.external_ref);
     if (low) low->line_bytes = &line.object[2 * k + 1];
     line.relocation_text = relocation_column::of(result.external_ref != nullptr, 1, -8);
 }
 
-void relocate_value(source_line& line, const expression_result& result, int64_t k, int width) {
-    relocate_address* record = add_relocation(result.byte_count, result.shift, record_offset(line, k * width),
+void relocate_value(omf_segment& segment, source_line& line, const expression_result& result, int64_t k,
+                    int width) {
+    relocate_address* record = add_relocation(segment, result.byte_count, result.shift, record_offset(line, k * width),
                                               result.value16, result.external_ref);
     if (record) record->line_bytes = &line.object[k * width];
     line.relocation_text = relocation_column_of(result);
@@ -69,9 +70,9 @@ void build_values(source_line& line, data_directive directive, omf_segment& segm
         }
         if (result.relocatable) {
             if (directive == data_directive::ddb)
-                relocate_ddb(line, result, k);
+                relocate_ddb(segment, line, result, k);
             else
-                relocate_value(line, result, k, width);
+                relocate_value(segment, line, result, k, width);
         }
         ++k;
     }

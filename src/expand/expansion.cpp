@@ -34,12 +34,6 @@ source_line* last_of_chain(source_line* first) {
     return first;
 }
 
-void splice_after(source_line& at, source_line* first, source_line* last) {
-    if (!first) return;
-    last->next = at.next;
-    at.next = first;
-}
-
 namespace {
 
 // Up to this many labels, looking for each of them in every operand costs

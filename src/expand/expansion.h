@@ -40,9 +40,24 @@ inline bool charge_budget(line_budget& budget, int64_t added) {
     return budget.before + budget.added <= budget.limit || recount_budget(budget);
 }
 int64_t count_segment_lines(omf_segment& segment);
+// The lines an expansion makes, first to last, before they are linked in
+// after the line that made them (`insert_lines_after`).
+struct line_chain {
+    source_line* first = nullptr;
+    source_line* last = nullptr;
+
+    void append(source_line* line) {
+        if (last) last->next = line;
+        else first = line;
+        last = line;
+    }
+    void prepend(source_line* line) {
+        line->next = first;
+        first = line;
+        if (!last) last = line;
+    }
+};
 source_line* last_of_chain(source_line* first);
-// Links first..last in after `at`.
-void splice_after(source_line& at, source_line* first, source_line* last);
 // Gives every global label of the lines first..last (inclusive) a fresh
 // generated name and follows it in their operands; local (":") and variable
 // ("]") labels keep their names.

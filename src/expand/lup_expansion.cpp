@@ -21,22 +21,6 @@ namespace {
 
 constexpr int64_t max_lup_count = 32768;
 
-struct line_chain {
-    source_line* first = nullptr;
-    source_line* last = nullptr;
-
-    void append(source_line* line) {
-        if (last) last->next = line;
-        else first = line;
-        last = line;
-    }
-    void prepend(source_line* line) {
-        line->next = first;
-        first = line;
-        if (!last) last = line;
-    }
-};
-
 void charge_lines(line_budget* budget, const source_line& lup, int64_t added) {
     if (!budget || charge_budget(*budget, added)) return;
     raise_error(str_printf("Expansion of Lup at line %d from file '%s' makes the segment exceed %lld lines",
@@ -340,7 +324,7 @@ void walk_lups(omf_segment& segment, int64_t line_limit, line_survey* survey) {
         line_chain chain = expand_block(*line, end, segment, &budget);
         line = &end;
         if (!chain.first) continue;
-        splice_after(end, chain.first, chain.last);
+        insert_lines_after(end, *chain.first, *chain.last);
         budget.linked = budget.added;
         survey_run(chain.first, chain.last, survey);
         line = chain.last;

@@ -41,11 +41,6 @@ struct expansion_context {
     std::unordered_map<const macro*, std::vector<body_line_facts>> facts;
 };
 
-struct line_chain {
-    source_line* first = nullptr;
-    source_line* last = nullptr;
-};
-
 // The parameters of one call as views of its operand: [0] is the decimal
 // count, [1] to [8] the texts.
 struct call_parameters {
@@ -284,7 +279,7 @@ bool expand_nested_calls(line_chain& chain, expansion_context& context, int dept
         std::optional<line_chain> inner = expand_call(*line, context, depth + 1);
         if (!inner) return false;
         if (!inner->first) continue;
-        splice_after(*line, inner->first, inner->last);
+        insert_lines_after(*line, *inner->first, *inner->last);
         if (chain.last == line) chain.last = inner->last;
         line = inner->last;
     }
@@ -353,7 +348,7 @@ int expand_macros(omf_segment& segment, omf_project* project, int64_t line_limit
         std::optional<line_chain> chain = expand_call(*line, context, 1);
         if (!chain) return 1;
         if (!chain->first) continue;
-        splice_after(*line, chain->first, chain->last);
+        insert_lines_after(*line, *chain->first, *chain->last);
         context.budget.linked = context.budget.added;
         line = chain->last;
     }

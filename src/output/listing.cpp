@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "codegen/data_directives.h"
 #include "output/output_file.h"
 #include "output/text_cursor.h"
 #include "store/diagnostics.h"
@@ -14,8 +15,6 @@
 #include "store/store.h"
 
 namespace {
-
-constexpr int64_t deferred_size_marker = 0xFFFFF;
 
 // Column widths, from every listed line before any row is written.
 struct listing_widths {
@@ -33,11 +32,7 @@ struct listing_extent {
 };
 
 // Macro calls and directives produced by expansion are left out.
-bool is_listed(const source_line& line) {
-    if (!line.active) return false;
-    bool expansion_only = line.type == line_type::macro || line.type == line_type::directive;
-    return !(expansion_only && line.from_source == 0);
-}
+bool is_listed(const source_line& line) { return line.active && !made_by_expansion_only(line); }
 
 int width_of(std::string_view text) { return static_cast<int>(text.size()); }
 
@@ -51,7 +46,7 @@ const char* type_text(const source_line& line) {
     return type < std::size(names) ? names[type] : names[0];
 }
 
-int64_t shown_size(const source_line& line) { return line.size == deferred_size_marker ? 0 : line.size; }
+int64_t shown_size(const source_line& line) { return line.size == layout::ds_deferred ? 0 : line.size; }
 
 // Object bytes of a data line that exist, at most its shown size.
 size_t data_byte_count(const source_line& line) {

@@ -164,6 +164,12 @@ struct alignas(64) source_line {
     static constexpr uint8_t not_from_call = 0xFF;
 };
 
+// A macro call or a directive that expansion made, not the source: it is
+// neither listed nor part of the object code.
+inline bool made_by_expansion_only(const source_line& line) {
+    return (line.type == line_type::macro || line.type == line_type::directive) && !line.from_source;
+}
+
 static_assert(offsetof(source_line, label) == 64, "the walks' fields fill the first cache line");
 static_assert(sizeof(source_line) == 128 && alignof(source_line) == 64, "a record is two cache lines");
 
