@@ -71,6 +71,9 @@ bool read_option(const std::vector<std::string>& args, size_t& i, run_options& o
         stop = !take_value(args, i, "-M", options.dependency_file, options);
     } else if (is_option(arg, "--symbols")) {
         stop = !take_value(args, i, "--symbols", options.symbol_file, options);
+    } else if (is_option(arg, "--symbols=")) {
+        options.error = "Option --symbols needs a file name";
+        stop = true;
     } else if (starts_with_option(arg, "--symbols=", 10)) {
         options.symbol_file = arg.substr(10);
     } else if (is_option(arg, "-W")) {

@@ -155,17 +155,33 @@ bool can_write_file(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Whether `target` is one of `paths`: the same file on disk under any name.
+bool is_one_of(const std::string& target, const std::vector<std::string>& paths) {
+    std::error_code error;
+    for (const std::string& path : paths)
+        if (std::filesystem::equivalent(target, path, error)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A file asked for on the command line never replaces an input of the run,
+// nor an output the run has just written (its object, listing or record).
 int write_requested_file(const char* kind, const std::string& path, const std::string& text) {
     console() << str_printf("     => Creating %s file '%s'\n", kind, path.c_str());
-    std::error_code error;
     const std::string target = native_path(path);
-    for (const std::string& read : get_parameter().files_read)
-        if (std::filesystem::equivalent(target, read, error)) {
-            console() << str_printf("    Error : Can't create %s file '%s' over a source file.\n", kind, path.c_str());
-            report_diagnostic(severity::error, diagnostic_of_run(str_printf(
-                                                   "cannot create %s file '%s' over a source file", kind, path.c_str())));
-            return 1;
-        }
+    const parameter& param = get_parameter();
+    const char* taken = is_one_of(target, param.files_read)      ? "a source file"
+                        : is_one_of(target, param.files_written) ? "an output file"
+                                                                 : nullptr;
+    if (taken) {
+        console() << str_printf("    Error : Can't create %s file '%s' over %s.\n", kind, path.c_str(), taken);
+        report_diagnostic(severity::error, diagnostic_of_run(str_printf("cannot create %s file '%s' over %s", kind,
+                                                                        path.c_str(), taken)));
+        return 1;
+    }
     if (write_whole_file(path, text, true) != static_cast<int64_t>(text.size())) {
         console() << str_printf("    Error : Can't write %s file '%s'.\n", kind, path.c_str());
         report_diagnostic(severity::error,
@@ -233,13 +249,6 @@ void find_sources(project_source_files& sources, const omf_project& project) {
         sources.raised = true;
         sources.error = error.what();
     }
-}
-
-bool is_one_of(const std::string& target, const std::vector<std::string>& paths) {
-    std::error_code error;
-    for (const std::string& path : paths)
-        if (std::filesystem::equivalent(target, path, error)) return true;
-    return false;
 }
 
 }  // namespace

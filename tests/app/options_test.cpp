@@ -63,6 +63,7 @@ TEST(parse_options, reads_every_option_in_any_case_and_place) {
         {{"-D", "X=1 2"}, 0, {}, "", "", "", "", bad_d + "'X=1 2'"},
         {{"p.s", "-M"}, 0, {"p.s"}, "", "", "", "", "Option -M needs a file name"},
         {{"--symbols", "", "p.s"}, 0, {}, "", "", "", "", "Option --symbols needs a file name"},
+        {{"--SYMBOLS=", "p.s"}, 0, {}, "", "", "", "", "Option --symbols needs a file name"},
     };
     for (const option_case& c : cases) {
         std::vector<std::string> args{"asm816"};

@@ -161,4 +161,41 @@ TEST_F(run_in_folder, object_file_never_replaces_a_source_file) {
     EXPECT_EQ(include, content_of(root / "src" / "game"));
 }
 
+// A file asked for with -M or --symbols that names a file the run has just
+// written would replace the object, the listing or the file record: the run
+// fails and the file stays as the run wrote it.
+TEST_F(run_in_folder, requested_files_never_replace_an_output_of_the_run) {
+    const fs::path folder = root / "src";
+    std::ofstream(folder / "prog.s") << " ORG $1000\n NOP\n";
+    const std::string source = (folder / "prog.s").string();
+    struct requested_case {
+        std::vector<std::string> options;
+        const char* kind;
+        const char* over;
+    } cases[] = {
+        {{"--symbols"}, "Symbol", "prog"},
+        {{"-M"}, "Dependency", "prog"},
+        {{"-M"}, "Dependency", "_FileInformation.txt"},
+        {{"-V", "--symbols"}, "Symbol", "prog_Output.txt"},
+    };
+    for (const requested_case& c : cases) {
+        std::vector<std::string> args = c.options;
+        const std::string target = (folder / c.over).string();
+        args.push_back(target);
+        args.push_back(source);
+        run_result r = run(args);
+        EXPECT_EQ(1, r.exit_code) << c.over;
+        EXPECT_NE(std::string::npos, r.out.find(std::string("    Error : Can't create ") + c.kind + " file '" + target +
+                                                "' over an output file.\n"))
+            << r.out;
+        EXPECT_EQ(std::string("\xEA"), content_of(folder / "prog")) << c.over;
+        if (std::string(c.over) == "_FileInformation.txt") {
+            EXPECT_NE(std::string::npos, content_of(folder / c.over).find("prog")) << content_of(folder / c.over);
+        }
+        if (std::string(c.over) == "prog_Output.txt") {
+            EXPECT_EQ(std::string::npos, content_of(folder / c.over).find("[labels]"));
+        }
+    }
+}
+
 }  // namespace
