@@ -37,7 +37,10 @@ pass_report walk_code_lines(omf_segment& segment, operand_forms& forms, std::vec
         if (line->type == line_type::code) {
             // A line of one byte has no operand bytes.
             if (!line->in_dum && line->size > 1) encode_instruction(*line, forms, segment, report);
-            if (outside_page && compact_line(*line, *outside_page)) report.changed = true;
+            if (outside_page && compact_line(*line, *outside_page)) {
+                report.changed = true;
+                report.remarked.push_back(line);
+            }
         } else if (line->in_dum) {
             continue;
         } else if (line->type == line_type::variable) {

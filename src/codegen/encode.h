@@ -24,6 +24,10 @@ struct held_error {
 struct pass_report {
     bool changed = false;
     std::optional<held_error> branch_error;
+    // The Code lines, in chain order, whose decoding inputs the walk changed:
+    // compaction moved them, the encoding marked them outside bank 0, or
+    // the encoding read their form. The next code sizing decodes these.
+    std::vector<source_line*> remarked;
 };
 
 // The stage: encodes every instruction line, assigns Variable lines in order

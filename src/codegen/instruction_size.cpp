@@ -2,6 +2,9 @@
 // mode and size at the start of each pass.
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "codegen/instruction.h"
 #include "codegen/operand_form.h"
 #include "codegen/operand_problem.h"
@@ -133,20 +136,66 @@ void decode_instruction(source_line& line, omf_segment& segment) {
     decode_instruction(line, forms, segment);
 }
 
-void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
+namespace {
+
+// The stage's step for one active Code line; gives whether its sizing is
+// settled, for a line it decoded.
+[[gnu::always_inline]] inline bool size_code_line(source_line& line, operand_forms& forms, omf_segment& segment) {
+    if (sized_without_form(line)) {
+        size_without_form(line, segment);
+        return true;
+    }
+    operand_form& form = forms.of(line, segment);
+    operand_reading& reading = forms.reading(form);
+    if (decoded_alike(line, form, reading)) return true;
+    decode_line(line, form, reading, segment);
+    return settled(reading.value) && (!reading.second || settled(reading.second->estimate));
+}
+
+template <typename on_unsettled>
+void size_every_line(omf_segment& segment, operand_forms& forms, on_unsettled unsettled) {
     for (source_line* line : ordered_lines(segment)) {
         if (!line->active) {
             line->size = 0;
         } else if (line->type == line_type::code) {
-            if (sized_without_form(*line)) {
-                size_without_form(*line, segment);
-                continue;
-            }
-            operand_form& form = forms.of(*line, segment);
-            operand_reading& reading = forms.reading(form);
-            if (!decoded_alike(*line, form, reading)) decode_line(*line, form, reading, segment);
+            if (!size_code_line(*line, forms, segment)) unsettled(line);
         } else if (line->type != line_type::data) {
             line->size = 0;
         }
     }
+}
+
+// Two lists of lines in chain order made one, each line once. The active
+// lines are numbered in chain order by the first pass.
+std::vector<source_line*> merged_in_chain_order(std::span<source_line* const> a, std::span<source_line* const> b) {
+    std::vector<source_line*> lines;
+    lines.reserve(a.size() + b.size());
+    auto before = [](const source_line* x, const source_line* y) { return x->index < y->index; };
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(lines), before);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
+    size_every_line(segment, forms, [](source_line*) {});
+}
+
+void compute_code_sizes(omf_segment& segment, operand_forms& forms, code_sizing& sizing,
+                        std::span<source_line* const> remarked) {
+    if (!sizing.gathered) {
+        sizing.unsettled.clear();
+        size_every_line(segment, forms, [&](source_line* line) { sizing.unsettled.push_back(line); });
+        sizing.gathered = true;
+        return;
+    }
+    // Inactive lines and lines of other types keep the size 0 the first
+    // pass gave them: no stage of the passes gives them another. A line
+    // unsettled once stays so; a remarked line may be one whose form the
+    // encoding read.
+    const std::vector<source_line*> lines = merged_in_chain_order(sizing.unsettled, remarked);
+    sizing.unsettled.clear();
+    for (source_line* line : lines)
+        if (!size_code_line(*line, forms, segment)) sizing.unsettled.push_back(line);
 }

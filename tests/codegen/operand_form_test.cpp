@@ -388,4 +388,55 @@ TEST_F(OperandForm, FixedOperandsGiveInEveryWalkWhatTheLineAloneGives) {
     EXPECT_EQ(lines[5]->operand_value, (0x1010 - (lines[5]->address - 0x10 + 2)) & 0xFF);
 }
 
+// After the first pass the stage decodes only the lines whose sizing reads
+// a variable and those the walk before it changed: moved to the direct
+// page or marked outside bank 0. Every line ends as the whole stage leaves
+// it: run after, it changes nothing.
+TEST_F(OperandForm, LaterPassDecodesWhatTheWalkChangedAndTheVariables) {
+    add_label("ZP", 0x80);
+    add_label("FAR", 0x123456);
+    variable* v = add_variable("]V", 0x10);
+    source_line& zp = code("LDA", "ZP");
+    source_line& far = code("LDA", "FAR");
+    source_line& brk = code("BRK");
+    source_line& var = code("LDA", "]V");
+    source_line& imm = code("LDA", "#1");
+    source_line* lines[] = {&zp, &far, &brk, &var, &imm};
+    int index = 0;
+    for (source_line* line : lines) line->index = ++index;  // as the first addresses stage numbers them
+    code_sizing sizing;
+    std::vector<source_line*> outside;
+    compute_code_sizes(segment, forms, sizing, {});
+    EXPECT_EQ(sizing.unsettled, (std::vector<source_line*>{&var}));
+    EXPECT_EQ(zp.size, 3);
+    pass_report walk = build_and_compact_code_lines(segment, forms, outside);
+    EXPECT_TRUE(walk.changed);
+    EXPECT_EQ(walk.remarked, (std::vector<source_line*>{&zp, &far}));
+    EXPECT_TRUE(zp.direct_page);
+    EXPECT_TRUE(far.no_direct_page);
+
+    v->value = 0x1234;
+    compute_code_sizes(segment, forms, sizing, walk.remarked);
+    EXPECT_EQ(zp.size, 2);
+    EXPECT_EQ(zp.address_mode, mode_number(am::direct));
+    EXPECT_EQ(var.size, 3);
+    EXPECT_EQ(sizing.unsettled, (std::vector<source_line*>{&var}));
+    struct decoding {
+        int64_t size;
+        int mode;
+        int opcode;
+        bool no_direct_page;
+        bool operator==(const decoding&) const = default;
+    };
+    auto decodings = [&] {
+        std::vector<decoding> all;
+        for (const source_line* line : lines)
+            all.push_back({line->size, line->address_mode, line->opcode_byte, line->no_direct_page});
+        return all;
+    };
+    const std::vector<decoding> listed = decodings();
+    compute_code_sizes(segment, forms);
+    EXPECT_TRUE(decodings() == listed);
+}
+
 }  // namespace
