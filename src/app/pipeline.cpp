@@ -53,7 +53,9 @@ pass_report run_layout_pass(omf_project& project, omf_segment& segment, layout_s
     if (first) stage("    o Compute Line address...\n");
     compute_line_addresses(segment, project, first, state.rel_possible);
     if (first) stage("    o Build Code Line...\n");
-    pass_report report = build_and_compact_code_lines(segment, state.forms, state.outside_page);
+    pass_report report = first ? build_and_compact_code_lines(segment, state.forms, state.outside_page)
+                               : build_and_compact_code_lines(segment, state.forms, state.outside_page,
+                                                              state.code.decoded);
     state.remarked = std::move(report.remarked);
     // Compaction went along with the encoding: the stage line keeps its place.
     if (first) stage("    o Compact Code for Direct Page Lines...\n");

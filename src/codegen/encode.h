@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms);
 // tells whether compaction moved a line.
 pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
                                          std::vector<source_line*>& outside_page);
+// The same in a pass whose code sizing decoded only the lines of
+// `decoded` (in chain order): every other line has the size it had at its
+// last encoding, and one whose value is fixed, in no branch, keeps what
+// that encoding gave it.
+pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
+                                         std::vector<source_line*>& outside_page,
+                                         std::span<source_line* const> decoded);
+
 
 // Fills one instruction's operand bytes, values and relocation records from
 // its form in `forms`.

@@ -194,8 +194,8 @@ void compute_code_sizes(omf_segment& segment, operand_forms& forms, code_sizing&
     // pass gave them: no stage of the passes gives them another. A line
     // unsettled once stays so; a remarked line may be one whose form the
     // encoding read.
-    const std::vector<source_line*> lines = merged_in_chain_order(sizing.unsettled, remarked);
+    sizing.decoded = merged_in_chain_order(sizing.unsettled, remarked);
     sizing.unsettled.clear();
-    for (source_line* line : lines)
+    for (source_line* line : sizing.decoded)
         if (!size_code_line(*line, forms, segment)) sizing.unsettled.push_back(line);
 }

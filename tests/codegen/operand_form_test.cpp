@@ -439,4 +439,45 @@ TEST_F(OperandForm, LaterPassDecodesWhatTheWalkChangedAndTheVariables) {
     EXPECT_TRUE(decodings() == listed);
 }
 
+// A later pass encodes again the lines its sizing decoded and every line
+// whose value may have moved; a fixed value at an unchanged size keeps what
+// it was given. Encoding every line after it changes nothing.
+TEST_F(OperandForm, LaterWalkLeavesEveryLineAsAWholeWalkDoes) {
+    add_label("ZP", 0x80);
+    source_line* lines[] = {&code("LDA", "ZP"), &code("LDA", "$123456"), &code("LDA", "$0012"),
+                            &code("BRA", "$1010"), &code("LDA", "ZP+1")};
+    int index = 0;
+    int32_t address = 0x1000;
+    for (source_line* line : lines) {
+        line->index = ++index;
+        line->address = address += 3;
+    }
+    code_sizing sizing;
+    std::vector<source_line*> outside;
+    compute_code_sizes(segment, forms, sizing, {});
+    const pass_report first = build_and_compact_code_lines(segment, forms, outside);
+    ASSERT_TRUE(first.changed);
+    for (source_line* line : lines) line->address -= 1;  // the lines moved up
+    compute_code_sizes(segment, forms, sizing, first.remarked);
+    build_and_compact_code_lines(segment, forms, outside, sizing.decoded);
+    struct encoding {
+        int64_t size, value;
+        std::array<uint8_t, 4> bytes;
+        int32_t full;
+        bool no_direct_page;
+        bool operator==(const encoding&) const = default;
+    };
+    auto encodings = [&] {
+        std::vector<encoding> all;
+        for (const source_line* line : lines)
+            all.push_back({line->size, line->operand_value, line->operand_bytes, line->full_value, line->no_direct_page});
+        return all;
+    };
+    const std::vector<encoding> later = encodings();
+    EXPECT_EQ(lines[0]->size, 2);
+    EXPECT_EQ(lines[2]->size, 2);
+    build_code_lines(segment, forms);
+    EXPECT_TRUE(encodings() == later);
+}
+
 }  // namespace
