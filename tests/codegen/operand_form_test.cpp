@@ -2,6 +2,8 @@
 // again from it.
 #include "codegen/operand_form.h"
 
+#include <span>
+
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
@@ -388,6 +390,24 @@ TEST_F(OperandForm, FixedOperandsGiveInEveryWalkWhatTheLineAloneGives) {
     EXPECT_EQ(lines[5]->operand_value, (0x1010 - (lines[5]->address - 0x10 + 2)) & 0xFF);
 }
 
+// What the decoding and the encoding leave on a line, to compare runs.
+struct line_result {
+    int64_t size, value;
+    int mode, opcode;
+    std::array<uint8_t, 4> bytes;
+    int32_t full;
+    bool no_direct_page;
+    bool operator==(const line_result&) const = default;
+};
+
+std::vector<line_result> results_of(std::span<source_line* const> lines) {
+    std::vector<line_result> all;
+    for (const source_line* line : lines)
+        all.push_back({line->size, line->operand_value, line->address_mode, line->opcode_byte, line->operand_bytes,
+                       line->full_value, line->no_direct_page});
+    return all;
+}
+
 // After the first pass the stage decodes only the lines whose sizing reads
 // a variable and those the walk before it changed: moved to the direct
 // page or marked outside bank 0. Every line ends as the whole stage leaves
@@ -421,22 +441,9 @@ TEST_F(OperandForm, LaterPassDecodesWhatTheWalkChangedAndTheVariables) {
     EXPECT_EQ(zp.address_mode, mode_number(am::direct));
     EXPECT_EQ(var.size, 3);
     EXPECT_EQ(sizing.unsettled, (std::vector<source_line*>{&var}));
-    struct decoding {
-        int64_t size;
-        int mode;
-        int opcode;
-        bool no_direct_page;
-        bool operator==(const decoding&) const = default;
-    };
-    auto decodings = [&] {
-        std::vector<decoding> all;
-        for (const source_line* line : lines)
-            all.push_back({line->size, line->address_mode, line->opcode_byte, line->no_direct_page});
-        return all;
-    };
-    const std::vector<decoding> listed = decodings();
+    const std::vector<line_result> listed = results_of(lines);
     compute_code_sizes(segment, forms);
-    EXPECT_TRUE(decodings() == listed);
+    EXPECT_TRUE(results_of(lines) == listed);
 }
 
 // A later pass encodes again the lines its sizing decoded and every line
@@ -460,24 +467,11 @@ TEST_F(OperandForm, LaterWalkLeavesEveryLineAsAWholeWalkDoes) {
     for (source_line* line : lines) line->address -= 1;  // the lines moved up
     compute_code_sizes(segment, forms, sizing, first.remarked);
     build_and_compact_code_lines(segment, forms, outside, sizing.decoded);
-    struct encoding {
-        int64_t size, value;
-        std::array<uint8_t, 4> bytes;
-        int32_t full;
-        bool no_direct_page;
-        bool operator==(const encoding&) const = default;
-    };
-    auto encodings = [&] {
-        std::vector<encoding> all;
-        for (const source_line* line : lines)
-            all.push_back({line->size, line->operand_value, line->operand_bytes, line->full_value, line->no_direct_page});
-        return all;
-    };
-    const std::vector<encoding> later = encodings();
+    const std::vector<line_result> later = results_of(lines);
     EXPECT_EQ(lines[0]->size, 2);
     EXPECT_EQ(lines[2]->size, 2);
     build_code_lines(segment, forms);
-    EXPECT_TRUE(encodings() == later);
+    EXPECT_TRUE(results_of(lines) == later);
 }
 
 }  // namespace
