@@ -49,7 +49,6 @@ pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& fo
                                          std::vector<source_line*>& outside_page,
                                          std::span<source_line* const> decoded);
 
-
 // Fills one instruction's operand bytes, values and relocation records from
 // its form in `forms`.
 void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report);

@@ -30,7 +30,7 @@ void compute_code_sizes(omf_segment& segment, operand_forms& forms);
 struct code_sizing {
     bool gathered = false;
     std::vector<source_line*> unsettled;  // in chain order
-    std::vector<source_line*> decoded;    // by the last later pass, in chain order
+    std::vector<source_line*> decoded;    // by the last pass but the first, in chain order
 };
 void compute_code_sizes(omf_segment& segment, operand_forms& forms, code_sizing& sizing,
                         std::span<source_line* const> remarked);
