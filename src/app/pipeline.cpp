@@ -31,12 +31,15 @@ void stage(const char* text) {
     if (get_verbosity() != -1) console() << text;
 }
 
-// What the layout passes keep from one pass to the next: the operand forms
-// and the DS lines, gathered in the first pass, and the lines whose
-// direct-page operand lies past page 0, listed by compaction.
+// What the layout passes keep from one pass to the next: the operand forms,
+// the unsettled Code lines and the DS lines, gathered in the first pass,
+// the lines whose decoding inputs the last walk changed, and the lines
+// whose direct-page operand lies past page 0, listed by compaction.
 struct layout_state {
     operand_forms forms;
+    code_sizing code;
     data_sizing sizing;
+    std::vector<source_line*> remarked;  // by the last pass's walk
     std::vector<source_line*> outside_page;
     bool rel_possible = true;  // the segment holds a REL Directive line
 };
@@ -44,13 +47,16 @@ struct layout_state {
 // One pass of the size, address, encoding and compaction stages.
 pass_report run_layout_pass(omf_project& project, omf_segment& segment, layout_state& state, bool first) {
     if (first) stage("    o Compute Operand Code size...\n");
-    compute_code_sizes(segment, state.forms);
+    compute_code_sizes(segment, state.forms, state.code, state.remarked);
     if (first) stage("    o Compute Operand Data size...\n");
     compute_data_sizes(segment, state.sizing);
     if (first) stage("    o Compute Line address...\n");
     compute_line_addresses(segment, project, first, state.rel_possible);
     if (first) stage("    o Build Code Line...\n");
-    pass_report report = build_and_compact_code_lines(segment, state.forms, state.outside_page);
+    pass_report report = first ? build_and_compact_code_lines(segment, state.forms, state.outside_page)
+                               : build_and_compact_code_lines(segment, state.forms, state.outside_page,
+                                                              state.code.decoded);
+    state.remarked = std::move(report.remarked);
     // Compaction went along with the encoding: the stage line keeps its place.
     if (first) stage("    o Compact Code for Direct Page Lines...\n");
     return report;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct held_error {
 struct pass_report {
     bool changed = false;
     std::optional<held_error> branch_error;
+    // The Code lines, in chain order, whose decoding inputs the walk changed:
+    // compaction moved them, the encoding marked them outside bank 0, or
+    // the encoding read their form. The next code sizing decodes these.
+    std::vector<source_line*> remarked;
 };
 
 // The stage: encodes every instruction line, assigns Variable lines in order
@@ -36,6 +41,13 @@ pass_report build_code_lines(omf_segment& segment, operand_forms& forms);
 // tells whether compaction moved a line.
 pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
                                          std::vector<source_line*>& outside_page);
+// The same in a pass whose code sizing decoded only the lines of
+// `decoded` (in chain order): every other line has the size it had at its
+// last encoding, and one whose value is fixed, in no branch, keeps what
+// that encoding gave it.
+pass_report build_and_compact_code_lines(omf_segment& segment, operand_forms& forms,
+                                         std::vector<source_line*>& outside_page,
+                                         std::span<source_line* const> decoded);
 
 // Fills one instruction's operand bytes, values and relocation records from
 // its form in `forms`.

@@ -192,9 +192,19 @@ void store_operand(source_line& line, int64_t value, int64_t value24, int64_t n)
     line.external_relocation = nullptr;
 }
 
-// A value outside bank 0 is never compacted to the direct page.
-void mark_outside_bank_zero(source_line& line, int64_t value) {
-    if ((value & 0xFF0000) != 0 && line.no_direct_page == 0) line.no_direct_page = 1;
+// Apart: few lines get there, and the encoding of the others carries none
+// of its frame.
+[[gnu::cold, gnu::noinline]] void note_remarked(source_line& line, pass_report& report) {
+    report.remarked.push_back(&line);
+}
+
+// A value outside bank 0 is never compacted to the direct page; true when
+// the line takes the mark now. The mark changes the line's decoding: the
+// report lists the line.
+bool mark_outside_bank_zero(source_line& line, int64_t value) {
+    if ((value & 0xFF0000) == 0 || line.no_direct_page != 0) return false;
+    line.no_direct_page = 1;
+    return true;
 }
 
 // Every case but the fixed value of a line that is no branch: evaluated,
@@ -214,7 +224,7 @@ void mark_outside_bank_zero(source_line& line, int64_t value) {
                                                  reading.second->encoded, line, 1, segment));
         value = block_move_banks(first.value, destination.value);
     } else {
-        mark_outside_bank_zero(line, value);
+        if (mark_outside_bank_zero(line, value)) note_remarked(line, report);
     }
 
     if (line.address_mode == mode_number(address_mode::relative_8))
@@ -226,21 +236,29 @@ void mark_outside_bank_zero(source_line& line, int64_t value) {
     make_relocations(line, segment, first, reading.split_block ? &destination : nullptr);
 }
 
+[[gnu::cold, gnu::noinline]] void encode_with_new_form(source_line& line, operand_forms& forms, omf_segment& segment,
+                                                     pass_report& report) {
+    note_remarked(line, report);
+    encode_evaluated(line, forms, segment, report);
+}
+
 }  // namespace
 
 void encode_instruction(source_line& line, operand_forms& forms, omf_segment& segment, pass_report& report) {
     if (line.size <= 1) return;
-    // A line whose form is not read yet has no value kept.
-    const operand_reading* reading = line.form ? &forms.reading(*line.form) : nullptr;
-    if (!reading || !reading->kept.fixed || is_relative(line.address_mode))
-        return encode_evaluated(line, forms, segment, report);
+    // A line whose form is not read yet has no value kept. Reading it here
+    // changes the line's decoding: the report lists the line.
+    if (!line.form) return encode_with_new_form(line, forms, segment, report);
+    const operand_reading& reading = forms.reading(*line.form);
+    if (!reading.kept.fixed || is_relative(line.address_mode)) return encode_evaluated(line, forms, segment, report);
     // A fixed value needs no record: what the full encoding does with it,
     // without its steps.
-    const operand_reading::kept_value& kept = reading->kept;
-    mark_outside_bank_zero(line, kept.value);
+    const operand_reading::kept_value& kept = reading.kept;
+    const bool remarked = mark_outside_bank_zero(line, kept.value);
     store_operand(line, kept.value, kept.value24, line.size - 1);
     line.relocated = 0;
     line.relocation_text = relocation_column{};
+    if (remarked) note_remarked(line, report);
 }
 
 void encode_instruction(source_line& line, omf_segment& segment, pass_report& report) {

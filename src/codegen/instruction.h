@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,20 @@ struct token_pool;
 // A line whose form was decoded in an earlier pass with the same inputs
 // (direct-page marks, no variable in its operand) keeps its result.
 void compute_code_sizes(omf_segment& segment, operand_forms& forms);
+
+// The same stage in the layout passes. A line's decoding reads its form,
+// its direct-page marks and, when its sizing is not settled, the variables:
+// the first pass decodes every line and gathers the unsettled ones; a later
+// pass decodes only those and the lines whose marks or form the walk of the
+// pass before changed (`remarked`, in chain order), which the whole walk
+// would find to decode; every other line keeps its result as it would.
+struct code_sizing {
+    bool gathered = false;
+    std::vector<source_line*> unsettled;  // in chain order
+    std::vector<source_line*> decoded;    // by the last pass but the first, in chain order
+};
+void compute_code_sizes(omf_segment& segment, operand_forms& forms, code_sizing& sizing,
+                        std::span<source_line* const> remarked);
 
 // Decides `address_mode`, `opcode_byte` and `size` of one Code line from
 // its form in `forms`.

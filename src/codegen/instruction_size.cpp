@@ -2,6 +2,9 @@
 // mode and size at the start of each pass.
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "codegen/instruction.h"
 #include "codegen/operand_form.h"
 #include "codegen/operand_problem.h"
@@ -70,9 +73,15 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
     return reading.looked_up;
 }
 
+// Whether the sizing of the reading's lines is settled: it weighs no
+// variable and prints no message.
+bool sizing_settled(const operand_reading& reading) {
+    return settled(reading.value) && (!reading.second || settled(reading.second->estimate));
+}
+
 // The decoding proper, apart from the shortcuts of `decode_line`, which
-// then carry none of its frame.
-[[gnu::noinline]] void decode_afresh(source_line& line, operand_form& form, operand_reading& reading,
+// then carry none of its frame. Gives whether the sizing is settled.
+[[gnu::noinline]] bool decode_afresh(source_line& line, operand_form& form, operand_reading& reading,
                                      omf_segment& segment) {
     const int8_t entry_no_direct_page = line.no_direct_page;
     std::string message;
@@ -85,17 +94,26 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
         reading.entry_no_direct_page = entry_no_direct_page;
     }
     if (mode == address_mode::none) raise_undecodable(line, segment, message);
-    if (const opcode_entry* entry = look_up(line, reading, mode)) return set_decoded(line, *entry);
-    if (line.size <= 0) raise_undecodable(line, segment, message);
+    if (const opcode_entry* entry = look_up(line, reading, mode))
+        set_decoded(line, *entry);
+    else if (line.size <= 0)
+        raise_undecodable(line, segment, message);
+    return sizing_settled(reading);
 }
 
-[[gnu::always_inline]] inline void decode_line(source_line& line, operand_form& form, operand_reading& reading,
+// Gives whether the sizing is settled: ERR's always is, and a line decoded
+// as its model was only is when it is.
+[[gnu::always_inline]] inline bool decode_line(source_line& line, operand_form& form, operand_reading& reading,
                                              omf_segment& segment) {
-    if (line.op == op_id::err) return size_err_line(line);
+    if (line.op == op_id::err) {
+        size_err_line(line);
+        return true;
+    }
     if (!decodes_as_model(line, reading)) return decode_afresh(line, form, reading, segment);
     line.no_direct_page = reading.decoded_no_direct_page;
     note_decoding(form, line);
     set_decoded(line, *reading.looked_up);
+    return true;
 }
 
 // Decoding again gives the same result when the direct-page marks are those
@@ -103,8 +121,7 @@ const opcode_entry* look_up(const source_line& line, operand_reading& reading, a
 // whose sizing prints a message is decoded every time, so that it prints
 // as often.
 bool decoded_alike(const source_line& line, const operand_form& form, const operand_reading& reading) {
-    return decoded_alike_marks(form, line) && settled(reading.value) &&
-           (!reading.second || settled(reading.second->estimate));
+    return decoded_alike_marks(form, line) && sizing_settled(reading);
 }
 
 // A line without an operand, under a mnemonic known by its id, needs no
@@ -115,7 +132,7 @@ bool sized_without_form(const source_line& line) {
     return !line.form && (line.op == op_id::err || (line.operand.empty() && line.op != op_id::none));
 }
 
-void size_without_form(source_line& line, omf_segment& segment) {
+[[gnu::always_inline]] inline void size_without_form(source_line& line, omf_segment& segment) {
     if (line.op == op_id::err) return size_err_line(line);
     if (const opcode_entry* entry = find_opcode(line.op, address_mode::implied)) return set_decoded(line, *entry);
     if (line.size <= 0) raise_undecodable(line, segment, "");
@@ -133,20 +150,64 @@ void decode_instruction(source_line& line, omf_segment& segment) {
     decode_instruction(line, forms, segment);
 }
 
-void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
+namespace {
+
+// The stage's step for one active Code line; gives whether its sizing is
+// settled, for a line it decoded.
+[[gnu::always_inline]] inline bool size_code_line(source_line& line, operand_forms& forms, omf_segment& segment) {
+    if (sized_without_form(line)) {
+        size_without_form(line, segment);
+        return true;
+    }
+    operand_form& form = forms.of(line, segment);
+    operand_reading& reading = forms.reading(form);
+    return decoded_alike(line, form, reading) || decode_line(line, form, reading, segment);
+}
+
+template <typename on_unsettled>
+void size_every_line(omf_segment& segment, operand_forms& forms, on_unsettled unsettled) {
     for (source_line* line : ordered_lines(segment)) {
         if (!line->active) {
             line->size = 0;
         } else if (line->type == line_type::code) {
-            if (sized_without_form(*line)) {
-                size_without_form(*line, segment);
-                continue;
-            }
-            operand_form& form = forms.of(*line, segment);
-            operand_reading& reading = forms.reading(form);
-            if (!decoded_alike(*line, form, reading)) decode_line(*line, form, reading, segment);
+            if (!size_code_line(*line, forms, segment)) unsettled(line);
         } else if (line->type != line_type::data) {
             line->size = 0;
         }
     }
+}
+
+// Two lists of lines in chain order made one, each line once. The active
+// lines are numbered in chain order by the first pass.
+std::vector<source_line*> merged_in_chain_order(std::span<source_line* const> a, std::span<source_line* const> b) {
+    std::vector<source_line*> lines;
+    lines.reserve(a.size() + b.size());
+    auto before = [](const source_line* x, const source_line* y) { return x->index < y->index; };
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(lines), before);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+void compute_code_sizes(omf_segment& segment, operand_forms& forms) {
+    size_every_line(segment, forms, [](source_line*) {});
+}
+
+void compute_code_sizes(omf_segment& segment, operand_forms& forms, code_sizing& sizing,
+                        std::span<source_line* const> remarked) {
+    if (!sizing.gathered) {
+        sizing.unsettled.clear();
+        size_every_line(segment, forms, [&](source_line* line) { sizing.unsettled.push_back(line); });
+        sizing.gathered = true;
+        return;
+    }
+    // Inactive lines and lines of other types keep the size 0 the first
+    // pass gave them: no stage of the passes gives them another. A line
+    // unsettled once stays so; a remarked line may be one whose form the
+    // encoding read.
+    sizing.decoded = merged_in_chain_order(sizing.unsettled, remarked);
+    sizing.unsettled.clear();
+    for (source_line* line : sizing.decoded)
+        if (!size_code_line(*line, forms, segment)) sizing.unsettled.push_back(line);
 }

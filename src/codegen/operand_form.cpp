@@ -133,12 +133,10 @@ const operand_reading* values_model(const operand_reading& text_readings, const 
 }
 
 // The hash of what `same_text` compares: the operand read a word at a
-// time, then mixed again, so that the low bits pick the slot.
+// time, whose low bits, mixed with the high ones, pick the slot.
 uint32_t reading_hash(const source_line& line) {
-    uint64_t hash = exact_name_hash(line.operand.view());
-    hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
-    const uint32_t folded = static_cast<uint32_t>(hash) ^ static_cast<uint32_t>(hash >> 32);
-    return folded ? folded : 1;
+    const auto hash = static_cast<uint32_t>(exact_name_hash(line.operand.view()));
+    return hash ? hash : 1;
 }
 
 }  // namespace

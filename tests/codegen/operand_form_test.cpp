@@ -2,6 +2,8 @@
 // again from it.
 #include "codegen/operand_form.h"
 
+#include <span>
+
 #include "codegen/encode.h"
 #include "codegen/instruction.h"
 #include "codegen_fixture.h"
@@ -386,6 +388,90 @@ TEST_F(OperandForm, FixedOperandsGiveInEveryWalkWhatTheLineAloneGives) {
     EXPECT_EQ(lines[1]->operand_bytes, (std::array<uint8_t, 4>{0x35, 0, 0, 0}));
     EXPECT_TRUE(lines[3]->no_direct_page);
     EXPECT_EQ(lines[5]->operand_value, (0x1010 - (lines[5]->address - 0x10 + 2)) & 0xFF);
+}
+
+// What the decoding and the encoding leave on a line, to compare runs.
+struct line_result {
+    int64_t size, value;
+    int mode, opcode;
+    std::array<uint8_t, 4> bytes;
+    int32_t full;
+    bool no_direct_page;
+    bool operator==(const line_result&) const = default;
+};
+
+std::vector<line_result> results_of(std::span<source_line* const> lines) {
+    std::vector<line_result> all;
+    for (const source_line* line : lines)
+        all.push_back({line->size, line->operand_value, line->address_mode, line->opcode_byte, line->operand_bytes,
+                       line->full_value, line->no_direct_page});
+    return all;
+}
+
+// After the first pass the stage decodes only the lines whose sizing reads
+// a variable and those the walk before it changed: moved to the direct
+// page or marked outside bank 0. Every line ends as the whole stage leaves
+// it: run after, it changes nothing.
+TEST_F(OperandForm, LaterPassDecodesWhatTheWalkChangedAndTheVariables) {
+    add_label("ZP", 0x80);
+    add_label("FAR", 0x123456);
+    variable* v = add_variable("]V", 0x10);
+    source_line& zp = code("LDA", "ZP");
+    source_line& far = code("LDA", "FAR");
+    source_line& brk = code("BRK");
+    source_line& var = code("LDA", "]V");
+    source_line& imm = code("LDA", "#1");
+    source_line* lines[] = {&zp, &far, &brk, &var, &imm};
+    int index = 0;
+    for (source_line* line : lines) line->index = ++index;  // as the first addresses stage numbers them
+    code_sizing sizing;
+    std::vector<source_line*> outside;
+    compute_code_sizes(segment, forms, sizing, {});
+    EXPECT_EQ(sizing.unsettled, (std::vector<source_line*>{&var}));
+    EXPECT_EQ(zp.size, 3);
+    pass_report walk = build_and_compact_code_lines(segment, forms, outside);
+    EXPECT_TRUE(walk.changed);
+    EXPECT_EQ(walk.remarked, (std::vector<source_line*>{&zp, &far}));
+    EXPECT_TRUE(zp.direct_page);
+    EXPECT_TRUE(far.no_direct_page);
+
+    v->value = 0x1234;
+    compute_code_sizes(segment, forms, sizing, walk.remarked);
+    EXPECT_EQ(zp.size, 2);
+    EXPECT_EQ(zp.address_mode, mode_number(am::direct));
+    EXPECT_EQ(var.size, 3);
+    EXPECT_EQ(sizing.unsettled, (std::vector<source_line*>{&var}));
+    const std::vector<line_result> listed = results_of(lines);
+    compute_code_sizes(segment, forms);
+    EXPECT_TRUE(results_of(lines) == listed);
+}
+
+// A later pass encodes again the lines its sizing decoded and every line
+// whose value may have moved; a fixed value at an unchanged size keeps what
+// it was given. Encoding every line after it changes nothing.
+TEST_F(OperandForm, LaterWalkLeavesEveryLineAsAWholeWalkDoes) {
+    add_label("ZP", 0x80);
+    source_line* lines[] = {&code("LDA", "ZP"), &code("LDA", "$123456"), &code("LDA", "$0012"),
+                            &code("BRA", "$1010"), &code("LDA", "ZP+1")};
+    int index = 0;
+    int32_t address = 0x1000;
+    for (source_line* line : lines) {
+        line->index = ++index;
+        line->address = address += 3;
+    }
+    code_sizing sizing;
+    std::vector<source_line*> outside;
+    compute_code_sizes(segment, forms, sizing, {});
+    const pass_report first = build_and_compact_code_lines(segment, forms, outside);
+    ASSERT_TRUE(first.changed);
+    for (source_line* line : lines) line->address -= 1;  // the lines moved up
+    compute_code_sizes(segment, forms, sizing, first.remarked);
+    build_and_compact_code_lines(segment, forms, outside, sizing.decoded);
+    const std::vector<line_result> later = results_of(lines);
+    EXPECT_EQ(lines[0]->size, 2);
+    EXPECT_EQ(lines[2]->size, 2);
+    build_code_lines(segment, forms);
+    EXPECT_TRUE(results_of(lines) == later);
 }
 
 }  // namespace
