@@ -175,15 +175,17 @@ TEST(name_index, a_folding_index_holds_first_letters_in_both_cases) {
 
 namespace {
 
-// Sorting compares the first eight bytes as one number: the order must stay
-// that of the bytes (unsigned, then the shorter first) for names that share
-// eight bytes or more, end inside them, hold bytes above 0x7F or a NUL, and
-// entries of one name keep their order.
+// Sorting compares the first sixteen bytes as two numbers: the order must
+// stay that of the bytes (unsigned, then the shorter first) for names that
+// share eight or sixteen bytes or more, end inside them, hold bytes above
+// 0x7F or a NUL, and entries of one name keep their order.
 TEST(store_tables, sorting_orders_names_as_bytes_and_keeps_equal_names_in_order) {
     const std::vector<std::string> names = {
         "ABCDEFGHJ", "ABCDEFGHI", "ABCDEFGH", "ABCDEFG", "B",        std::string("A\0", 2), "A",
         "\xFF",      "\x80Z",     "a",        "AB",      "ABCDEFGHI", "",                   "ABCDEFGH\xFF",
-        "Z",         "A",         "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOA"};
+        "Z",         "A",         "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOA",
+        "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPA", std::string("ABCDEFGHI\0", 10), "ABCDEFGHIJKLMNOP",
+        "ABCDEFGHI\x80", std::string("ABCDEFGHIJKLMNOP\0", 17)};
     store_table<label> table;
     for (size_t i = 0; i < names.size(); ++i) {
         table_add(table, make_label(names[i]));
