@@ -310,6 +310,11 @@ void survey_run(source_line* first, const source_line* last, line_survey* survey
 // surveyed changes afterwards in what the survey reads.
 void walk_lups(omf_segment& segment, int64_t line_limit, line_survey* survey) {
     line_budget budget = segment_budget(segment, line_limit);
+    // Room for the lines the segment's files hold and an eighth more for the
+    // copies of its Lups, which is seldom exceeded: the list is then made
+    // in one piece, where growing it step by step copies it again and again.
+    const size_t records = static_cast<size_t>(budget.before);
+    if (survey) survey->chain.reserve(records + records / 8);
     for (source_line* line = first_line_of(segment); line; line = line->next) {
         prefetch_neighbour(line);
         if (survey) survey_line(*line, *survey);

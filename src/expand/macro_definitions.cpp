@@ -53,16 +53,19 @@ void close_definitions(macro_collector& collector, const macro_line& fields, omf
     collector.open.clear();
 }
 
-}  // namespace
-
 // MAC, EOM and <<< have three characters and begin with M, E or <: nearly
-// every opcode is told apart by its first character alone.
-bool is_definition_keyword(std::string_view opcode) {
+// every opcode is told apart by its first character alone. Inline, as the
+// walk over the sources asks it of every line.
+[[gnu::always_inline]] inline bool names_definition_keyword(std::string_view opcode) {
     if (opcode.size() != 3) return false;
     const char first = folded_letter(opcode[0]);
     if (first != 'M' && first != 'E' && first != '<') return false;
     return same_name_folded(opcode, "MAC") || is_end_opcode(opcode);
 }
+
+}  // namespace
+
+bool is_definition_keyword(std::string_view opcode) { return names_definition_keyword(opcode); }
 
 bool collect_definition_line(macro_collector& collector, const macro_line& fields, const std::string& file_name,
                              int line_number, omf_segment& segment) {
@@ -91,7 +94,8 @@ void collect_source_macros(omf_segment& segment) {
     const source_line* first_open = nullptr;  // the MAC line of the first definition still open
     for (source_line* line = master->first_line; line; line = line->next) {
         const bool was_open = !collector.open.empty();
-        if (!was_open && !is_definition_keyword(line->opcode)) continue;  // the common case, without copies
+        // The common case, without copies (an empty text is told by its handle alone).
+        if (!was_open && (line->opcode.empty() || !names_definition_keyword(line->opcode.view()))) continue;
         macro_line fields{line->label, line->opcode, line->operand, line->comment};
         const std::string file_name = line->file ? line->file->name : std::string();
         if (!collect_definition_line(collector, fields, file_name, line->line_number, segment)) continue;

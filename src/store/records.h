@@ -249,11 +249,16 @@ struct source_file {
     std::vector<std::pair<const source_line*, const struct macro*>> short_calls;
 };
 
-// Entry of tab_label.
+// Entry of tab_label. A segment makes one for every label it defines, so
+// they are made in blocks the store keeps (store.cpp) rather than each in
+// an allocation of its own.
 struct label {
     std::string name;
     source_line* line = nullptr;
     int global = 0;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* record, size_t size) noexcept;
 };
 
 // Entry of tab_equivalence.

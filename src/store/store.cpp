@@ -3,6 +3,10 @@
 #include "link/project.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,51 @@ run_state& state() {
 
 constexpr size_t buffer_slot_count = 1024;
 
+// The room labels are made in: blocks taken whole and kept for the life of
+// the process, and the records freed, on a list the next labels take
+// first. A record costs a few steps where an allocation of its own costs
+// a search of the allocator's lists.
+class label_room {
+public:
+    void* take() {
+        if (free_) return std::exchange(free_, free_->next_free);
+        if (used_ == block_records) {
+            blocks_.push_back(std::make_unique_for_overwrite<record[]>(block_records));
+            used_ = 0;
+        }
+        return &blocks_.back()[used_++];
+    }
+    void give_back(void* at) { free_ = ::new (at) record{free_}; }
+
+private:
+    union record {
+        record* next_free;
+        alignas(label) unsigned char bytes[sizeof(label)];
+    };
+    static constexpr size_t block_records = 1024;
+    std::vector<std::unique_ptr<record[]>> blocks_;
+    size_t used_ = block_records;
+    record* free_ = nullptr;
+};
+
+// Never destroyed: the project the run state holds may free its labels at
+// exit, after the room would have gone.
+label_room& labels_room() {
+    static label_room& room = *new label_room;
+    return room;
+}
+
 }  // namespace
+
+void* label::operator new(size_t size) {
+    if (size != sizeof(label)) return ::operator new(size);
+    return labels_room().take();
+}
+
+void label::operator delete(void* record, size_t size) noexcept {
+    if (size != sizeof(label)) return ::operator delete(record, size);
+    labels_room().give_back(record);
+}
 
 constinit text_arena line_texts;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -279,6 +280,11 @@ Entry* table_get(const store_table<Entry>& table, int64_t position) {
 // order of their numbers, and only names with equal numbers need comparing
 // in full.
 inline uint64_t name_prefix(std::string_view name) {
+    if (name.size() >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, name.data(), sizeof bytes);
+        return __builtin_bswap64(bytes);  // the first byte highest
+    }
     uint64_t key = 0;
     const size_t n = std::min<size_t>(name.size(), 8);
     for (size_t i = 0; i < n; ++i) key |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
@@ -286,19 +292,27 @@ inline uint64_t name_prefix(std::string_view name) {
 }
 
 // A stable sort of entries by name, bytes as unsigned char and then the
-// shorter first, comparing the names' prefix numbers where they differ.
+// shorter first, comparing the prefix numbers of the names' first eight
+// bytes and of the eight after them (0 for a name of eight bytes or fewer)
+// where they differ: names that share their first eight bytes (generated
+// names do) are mostly told apart by the second number.
 template <class Entry>
 void sort_by_exact_name(std::vector<std::unique_ptr<Entry>>& entries) {
     struct keyed {
         uint64_t prefix;
-        std::string_view name;
+        uint64_t second;
         size_t position;
     };
     std::vector<keyed> keys;
     keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) keys.push_back({name_prefix(entries[i]->name), entries[i]->name, i});
-    std::stable_sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.name < b.name;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view name = entries[i]->name;
+        keys.push_back({name_prefix(name), name.size() > 8 ? name_prefix(name.substr(8)) : 0, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const keyed& a, const keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.second != b.second) return a.second < b.second;
+        return entries[a.position]->name < entries[b.position]->name;
     });
     std::vector<std::unique_ptr<Entry>> sorted;
     sorted.reserve(entries.size());

@@ -339,14 +339,19 @@ namespace {
 // the order noted.
 class memo_walk {
 public:
-    explicit memo_walk(substitution_memo* memo, const store_table<equivalence>& table) : memo_(memo) {
+    memo_walk(substitution_memo* memo, const omf_segment& segment) : memo_(memo) {
         if (!memo) return;
+        const store_table<equivalence>& table = segment.tab_equivalence;
         recording_ = !memo->recorded;
         if (recording_) {
             memo->recorded = true;
             memo->sorted = table.sorted;
             memo->names.clear();
             memo->clean_lines.clear();
+            // Room for every line loaded: the run meets them all, most of them clean.
+            size_t loaded = 0;
+            for (const auto& file : segment.source_files) loaded += static_cast<size_t>(file->line_count);
+            memo->clean_lines.reserve(loaded);
             for (const auto& e : table.entries) memo->names.push_back(e->name);
             return;
         }
@@ -412,7 +417,7 @@ struct substitution_run {
 
 void substitute_lines(omf_segment& segment, substitution_memo* memo) {
     const name_start_table starts(name_starts::of(segment.tab_equivalence));
-    substitution_run run{segment, starts, memo_walk(memo, segment.tab_equivalence), {}, {}, {}};
+    substitution_run run{segment, starts, memo_walk(memo, segment), {}, {}, {}};
     for_each_line(segment, [&](source_line& line) { run.visit(line); });
 }
 

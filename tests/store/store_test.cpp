@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "store/store.h"
 
 namespace {
@@ -17,6 +19,28 @@ TEST(store_tables, label_find_needs_a_sort) {
     table_sort(table);
     ASSERT_NE(nullptr, table_find(table, "START"));
     EXPECT_EQ(nullptr, table_find(table, "start"));
+}
+
+// Labels are made in blocks and the records freed are made again: across
+// several blocks, with records freed between, every label keeps its own
+// fields and no two live labels share a record.
+TEST(store_tables, labels_keep_their_fields_while_others_come_and_go) {
+    std::vector<std::unique_ptr<label>> labels;
+    for (int i = 0; i < 2500; ++i) labels.push_back(make_label("L" + std::to_string(i)));
+    for (size_t i = 1; i < labels.size(); i += 2) labels[i].reset();
+    for (size_t i = 1; i < labels.size(); i += 4) labels[i] = make_label("AGAIN" + std::to_string(i));
+    for (int i = 0; i < 1500; ++i) labels.push_back(make_label("MORE" + std::to_string(i)));
+    std::set<const label*> records;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i]) continue;
+        EXPECT_TRUE(records.insert(labels[i].get()).second) << i;
+        const std::string expected = i >= 2500              ? "MORE" + std::to_string(i - 2500)
+                                     : i % 2 == 0           ? "L" + std::to_string(i)
+                                                            : "AGAIN" + std::to_string(i);
+        EXPECT_EQ(expected, labels[i]->name) << i;
+        EXPECT_EQ(nullptr, labels[i]->line) << i;
+        EXPECT_EQ(0, labels[i]->global) << i;
+    }
 }
 
 TEST(store_tables, variable_find_before_sort_takes_the_first_entry) {
@@ -175,15 +199,17 @@ TEST(name_index, a_folding_index_holds_first_letters_in_both_cases) {
 
 namespace {
 
-// Sorting compares the first eight bytes as one number: the order must stay
-// that of the bytes (unsigned, then the shorter first) for names that share
-// eight bytes or more, end inside them, hold bytes above 0x7F or a NUL, and
-// entries of one name keep their order.
+// Sorting compares the first sixteen bytes as two numbers: the order must
+// stay that of the bytes (unsigned, then the shorter first) for names that
+// share eight or sixteen bytes or more, end inside them, hold bytes above
+// 0x7F or a NUL, and entries of one name keep their order.
 TEST(store_tables, sorting_orders_names_as_bytes_and_keeps_equal_names_in_order) {
     const std::vector<std::string> names = {
         "ABCDEFGHJ", "ABCDEFGHI", "ABCDEFGH", "ABCDEFG", "B",        std::string("A\0", 2), "A",
         "\xFF",      "\x80Z",     "a",        "AB",      "ABCDEFGHI", "",                   "ABCDEFGH\xFF",
-        "Z",         "A",         "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOA"};
+        "Z",         "A",         "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOA",
+        "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPA", std::string("ABCDEFGHI\0", 10), "ABCDEFGHIJKLMNOP",
+        "ABCDEFGHI\x80", std::string("ABCDEFGHIJKLMNOP\0", 17)};
     store_table<label> table;
     for (size_t i = 0; i < names.size(); ++i) {
         table_add(table, make_label(names[i]));
