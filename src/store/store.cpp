@@ -71,13 +71,27 @@ label_room& labels_room() {
 
 }  // namespace
 
+// A build with the address checker gives every label an allocation of its
+// own, so that a label used after it is freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool labels_pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool labels_pooled = false;
+#else
+constexpr bool labels_pooled = true;
+#endif
+#else
+constexpr bool labels_pooled = true;
+#endif
+
 void* label::operator new(size_t size) {
-    if (size != sizeof(label)) return ::operator new(size);
+    if (!labels_pooled || size != sizeof(label)) return ::operator new(size);
     return labels_room().take();
 }
 
 void label::operator delete(void* record, size_t size) noexcept {
-    if (size != sizeof(label)) return ::operator delete(record, size);
+    if (!labels_pooled || size != sizeof(label)) return ::operator delete(record, size);
     labels_room().give_back(record);
 }
 
