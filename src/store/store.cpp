@@ -91,7 +91,7 @@ void* label::operator new(size_t size) {
 }
 
 void label::operator delete(void* record, size_t size) noexcept {
-    if (!labels_pooled || size != sizeof(label)) return ::operator delete(record, size);
+    if (!labels_pooled || size != sizeof(label)) return ::operator delete(record);
     labels_room().give_back(record);
 }
 
