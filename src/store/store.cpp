@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include "link/project.h"
+#include "store/address_checker.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,17 +74,7 @@ label_room& labels_room() {
 
 // A build with the address checker gives every label an allocation of its
 // own, so that a label used after it is freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool labels_pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool labels_pooled = false;
-#else
-constexpr bool labels_pooled = true;
-#endif
-#else
-constexpr bool labels_pooled = true;
-#endif
+constexpr bool labels_pooled = !built_with_address_checker;
 
 void* label::operator new(size_t size) {
     if (!labels_pooled || size != sizeof(label)) return ::operator new(size);

@@ -9,20 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/process_memory.h"
+#include "store/address_checker.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool checking_allocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool checking_allocator = true;
-#else
-constexpr bool checking_allocator = false;
-#endif
-#else
-constexpr bool checking_allocator = false;
-#endif
+constexpr bool checking_allocator = built_with_address_checker;
 
 // The process's address space now, in bytes.
 size_t address_space_in_use() {
